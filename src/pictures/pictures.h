@@ -1,0 +1,85 @@
+// Every picture of the program: routines without arguments that draw at the cell origin
+// (cell pictures) or at fixed page positions (side panels, boards) in the colour settings.
+#pragma once
+
+namespace quordel {
+
+void draw_die_face_1();
+void draw_die_face_2();
+void draw_die_face_3();
+void draw_die_face_4();
+void draw_die_face_5();
+void draw_die_face_6();
+void draw_die_face_7();
+void draw_die_face_8();
+void draw_die_face_9();
+void draw_die_face_10();
+void draw_die_face_11();
+
+void draw_small_digit_1();
+void draw_small_digit_2();
+void draw_small_digit_3();
+void draw_small_digit_4();
+void draw_small_digit_5();
+void draw_small_digit_6();
+void draw_small_digit_7();
+void draw_small_digit_8();
+void draw_small_digit_9();
+void draw_small_digit_0();
+void draw_small_letter_a();
+void draw_small_letter_b();
+void draw_small_letter_c();
+void draw_small_letter_d();
+void draw_small_letter_e();
+void draw_small_letter_f();
+void draw_small_letter_g();
+void draw_small_letter_h();
+void draw_small_letter_i();
+void draw_small_letter_j();
+
+void draw_large_digit_1();
+void draw_large_digit_2();
+void draw_large_digit_3();
+void draw_large_digit_4();
+void draw_large_digit_5();
+void draw_large_digit_6();
+void draw_large_digit_7();
+void draw_large_digit_8();
+void draw_large_digit_9();
+void draw_large_digit_0();
+void draw_large_letter_a();
+void draw_large_letter_b();
+void draw_large_letter_c();
+void draw_large_letter_d();
+void draw_large_letter_e();
+void draw_large_letter_f();
+void draw_large_letter_g();
+void draw_large_letter_h();
+void draw_large_letter_i();
+void draw_large_letter_j();
+
+void draw_figure_king();
+void draw_figure_queen();
+void draw_figure_bishop();
+void draw_figure_knight();
+void draw_figure_rook();
+void draw_figure_pawn();
+void draw_figure_cannon();
+void draw_figure_silver();
+void draw_figure_tokin();
+void draw_figure_lance();
+void draw_figure_dragon();
+void draw_figure_shogi_horse();
+void draw_figure_dame();
+void draw_figure_checker();
+
+void draw_framed_box();
+void draw_side_panels();
+
+void draw_chess_board();
+void draw_makruk_board();
+void draw_xiangqi_board();
+void draw_shogi_board();
+void draw_draughts_board();
+
+}  // namespace quordel

@@ -1,0 +1,23 @@
+// Pictures are data: each picture is a constexpr table of primitives, drawn by one interpreter.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace quordel {
+
+enum class Op : std::uint8_t { line, outline, filled_box, pixel };
+
+// Offsets from the origin; a pixel uses only (x1, y1). Corners in the order they are passed.
+struct Primitive {
+  Op op;
+  std::int16_t x1, y1, x2, y2;
+};
+
+// Draws the table at the cell origin (cell_x, cell_y). The colour slot is read as each primitive
+// is drawn, as the settings may say.
+void draw_primitives(std::span<const Primitive> table, const std::int16_t& colour_slot);
+// Draws the table at page coordinates, for the pictures with fixed positions.
+void draw_primitives_on_page(std::span<const Primitive> table, const std::int16_t& colour_slot);
+
+}  // namespace quordel

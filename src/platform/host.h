@@ -1,0 +1,60 @@
+// The other side of the screen platform: what a host (the real window, or the headless runner
+// that the tests use) provides to the logic's operations, and what it may do to the shared page
+// and key buffer from its own threads.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace quordel {
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Blocks the logic until the window exists (set_window_icon).
+  virtual void wait_for_window() {}
+  virtual void set_title(std::string_view /*title*/) {}
+  virtual void set_fullscreen() {}
+  virtual void copy_text(std::string_view text) = 0;
+  // The yes/no message box of a failed step; true means Yes (go on).
+  virtual bool ask_continue(std::string_view title, std::string_view text) = 0;
+};
+
+// The host the operations use; set before the logic starts, cleared after it ends.
+void install_host(Host* host);
+
+// Puts the platform back to its state before the first set_screen_mode: no page, a fresh
+// generator, an empty key buffer, no exit request. For tests and the start of a run.
+void reset_platform();
+
+// ---- Page, for the display ---------------------------------------------------------------
+
+// Changes every time the logic paints; a display rebuilds only when it moved.
+std::uint64_t page_version();
+// Copies the page as palette indices (640 x 480, row-major). Safe from any thread.
+void copy_page(std::uint8_t* indices);
+// Converts the page to 0xAABBGGRR little-endian RGBA bytes (R, G, B, 255 per pixel).
+void copy_page_rgba(std::uint8_t* rgba);
+
+// ---- Keys, from the window's event thread --------------------------------------------------
+
+// A key with a character code (1 to 255), or a key without one given by its PC scan code.
+void push_character_key(std::uint8_t code);
+void push_scan_code_key(std::uint8_t scan_code);
+// Pause: the logic halts at its next operation until another key comes, which is swallowed.
+void push_pause();
+
+// ---- Program end, from any thread --------------------------------------------------------
+
+// The logic's next platform operation (or a wait it is in) ends the program with this code.
+void request_exit(int exit_code);
+
+// ---- Running the logic -------------------------------------------------------------------
+
+// Runs a routine of the logic to its end on the calling thread and returns the exit code it
+// ended with: the ProgramEnd code, or 0 when the routine simply returned.
+int run_logic(const std::function<void()>& routine);
+
+}  // namespace quordel
