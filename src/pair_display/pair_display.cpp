@@ -17,63 +17,75 @@ using Picture = void (*)();
 // ---- Value to picture ----------------------------------------------------------------------
 // Each table is indexed by the value itself; index 0 has no picture.
 
-constexpr std::array<Picture, 12> die_faces = {nullptr,         draw_die_face_1,  draw_die_face_2,
-                                               draw_die_face_3, draw_die_face_4,  draw_die_face_5,
-                                               draw_die_face_6, draw_die_face_7,  draw_die_face_8,
-                                               draw_die_face_9, draw_die_face_10, draw_die_face_11};
+// clang-format off
+constexpr std::array<Picture, 12> die_faces = {
+    nullptr,
+    draw_die_face_1, draw_die_face_2, draw_die_face_3, draw_die_face_4, draw_die_face_5,
+    draw_die_face_6, draw_die_face_7, draw_die_face_8, draw_die_face_9, draw_die_face_10,
+    draw_die_face_11};
 
 // File n is the n-th letter.
-constexpr std::array<Picture, 11> large_letters = {nullptr,
-                                                   draw_large_letter_a,
-                                                   draw_large_letter_b,
-                                                   draw_large_letter_c,
-                                                   draw_large_letter_d,
-                                                   draw_large_letter_e,
-                                                   draw_large_letter_f,
-                                                   draw_large_letter_g,
-                                                   draw_large_letter_h,
-                                                   draw_large_letter_i,
-                                                   draw_large_letter_j};
+constexpr std::array<Picture, 11> large_letters = {
+    nullptr,
+    draw_large_letter_a, draw_large_letter_b, draw_large_letter_c, draw_large_letter_d,
+    draw_large_letter_e, draw_large_letter_f, draw_large_letter_g, draw_large_letter_h,
+    draw_large_letter_i, draw_large_letter_j};
 
 // Rank 10 shows as 0, as the boards label it.
-constexpr std::array<Picture, 11> large_digits = {nullptr,
-                                                  draw_large_digit_1,
-                                                  draw_large_digit_2,
-                                                  draw_large_digit_3,
-                                                  draw_large_digit_4,
-                                                  draw_large_digit_5,
-                                                  draw_large_digit_6,
-                                                  draw_large_digit_7,
-                                                  draw_large_digit_8,
-                                                  draw_large_digit_9,
-                                                  draw_large_digit_0};
+constexpr std::array<Picture, 11> large_digits = {
+    nullptr,
+    draw_large_digit_1, draw_large_digit_2, draw_large_digit_3, draw_large_digit_4,
+    draw_large_digit_5, draw_large_digit_6, draw_large_digit_7, draw_large_digit_8,
+    draw_large_digit_9, draw_large_digit_0};
+// clang-format on
 
 // ---- Kind to figure, per game --------------------------------------------------------------
+// Indexed by the kind code; index 0 has no figure.
 
+// clang-format off
 constexpr Picture chess_figures[] = {
-    nullptr,          draw_figure_king, draw_figure_queen, draw_figure_bishop, draw_figure_knight,
-    draw_figure_rook, draw_figure_pawn};
-// The Shell looks like a draughts checker.
+    nullptr,
+    draw_figure_king,    // King
+    draw_figure_queen,   // Queen
+    draw_figure_bishop,  // Bishop
+    draw_figure_knight,  // Knight
+    draw_figure_rook,    // Rook
+    draw_figure_pawn};   // Pawn
 constexpr Picture makruk_figures[] = {
-    nullptr,          draw_figure_king,   draw_figure_queen, draw_figure_bishop, draw_figure_knight,
-    draw_figure_rook, draw_figure_checker};
+    nullptr,
+    draw_figure_king,      // Lord
+    draw_figure_queen,     // Seed
+    draw_figure_bishop,    // Noble
+    draw_figure_knight,    // Horse
+    draw_figure_rook,      // Boat
+    draw_figure_checker};  // Shell, which looks like a draughts checker
 constexpr Picture xiangqi_figures[] = {
-    nullptr,          draw_figure_king,   draw_figure_queen, draw_figure_bishop, draw_figure_knight,
-    draw_figure_rook, draw_figure_cannon, draw_figure_pawn};
-// The shogi Horse has a figure of its own, not the knight's.
-constexpr Picture shogi_figures[] = {nullptr,
-                                     draw_figure_king,
-                                     draw_figure_queen,
-                                     draw_figure_silver,
-                                     draw_figure_bishop,
-                                     draw_figure_knight,
-                                     draw_figure_rook,
-                                     draw_figure_lance,
-                                     draw_figure_pawn,
-                                     draw_figure_shogi_horse,
-                                     draw_figure_dragon,
-                                     draw_figure_tokin};
-constexpr Picture draughts_figures[] = {nullptr, draw_figure_dame, draw_figure_checker};
+    nullptr,
+    draw_figure_king,    // General
+    draw_figure_queen,   // Advisor
+    draw_figure_bishop,  // Elephant
+    draw_figure_knight,  // Horse
+    draw_figure_rook,    // Chariot
+    draw_figure_cannon,  // Cannon
+    draw_figure_pawn};   // Soldier
+constexpr Picture shogi_figures[] = {
+    nullptr,
+    draw_figure_king,         // King
+    draw_figure_queen,        // Gold
+    draw_figure_silver,       // Silver
+    draw_figure_bishop,       // Bishop
+    draw_figure_knight,       // Knight
+    draw_figure_rook,         // Rook
+    draw_figure_lance,        // Lance
+    draw_figure_pawn,         // Pawn
+    draw_figure_shogi_horse,  // Horse, a figure of its own rather than the knight's
+    draw_figure_dragon,       // Dragon
+    draw_figure_tokin};       // Tokin
+constexpr Picture draughts_figures[] = {
+    nullptr,
+    draw_figure_dame,      // Dame
+    draw_figure_checker};  // Checker
+// clang-format on
 
 // ---- Per game ------------------------------------------------------------------------------
 
