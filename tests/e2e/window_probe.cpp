@@ -1,0 +1,115 @@
+// A test program for the window layer: the same window as the real program around a small
+// known logic, so that the end-to-end tests can check what the window shows and does without
+// depending on the menu. With --dump-scene or --dump-menu it runs that logic without a window
+// and writes the finished page as a PPM image instead.
+//
+// The scene: sixteen colour bars and a line of text, then every key read is appended to a list
+// of codes ("97,0:72,...") that is shown on the page and copied to the clipboard. Escape ends
+// through end_program; "e" provokes an error (a bad text position), and after Yes the text
+// "went on" is copied to the clipboard.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/platform.h"
+#include "platform/window/window_program.h"
+#include "shell/shell.h"
+
+namespace quordel {
+namespace {
+
+void run_scene() {
+  set_window_icon();
+  set_window_title("Quordel");
+  set_fullscreen();
+  set_screen_mode(12);
+  // Bars of colours 1 to 15 and then 0, each 40 pixels wide, over the top 400 rows.
+  for (int i = 0; i < 16; ++i) {
+    draw_line_box(static_cast<float>(40 * i), 0, static_cast<float>(40 * i + 39), 399,
+                  static_cast<std::int16_t>((i + 1) % 16), Shape::filled_box);
+  }
+  draw_line_box(0, 420, 639, 479, 1, Shape::outline);
+  set_pixel(1, 421, 14);
+  set_text_position(27, 2);
+  set_text_colour(15, 0);
+  print_text("probe ready");
+  std::string log;
+  while (true) {
+    const std::string key = read_key();
+    if (key.empty()) continue;
+    if (key == "\x1b") end_program();
+    if (key == "e") {
+      set_text_position(0, 0);  // error 5: the box asks whether to go on
+      copy_to_clipboard("went on");
+      continue;
+    }
+    if (!log.empty()) log += ',';
+    log += key.size() == 2 ? "0:" + std::to_string(static_cast<unsigned char>(key[1]))
+                           : std::to_string(static_cast<unsigned char>(key[0]));
+    set_text_position(28, 2);
+    print_text(log.substr(log.size() > 70 ? log.size() - 70 : 0));
+    copy_to_clipboard(log);
+  }
+}
+
+class HeadlessHost final : public Host {
+ public:
+  void copy_text(std::string_view) override {}
+  bool ask_continue(std::string_view, std::string_view) override { return true; }
+};
+
+// Runs the logic without a window until the page has been still for half a second, then
+// writes it with the palette's colours.
+int dump_page(void (*logic)(), const char* path) {
+  HeadlessHost host;
+  reset_platform();
+  install_host(&host);
+  std::thread thread([logic] { run_logic(logic); });
+  std::uint64_t last = page_version();
+  auto still_since = std::chrono::steady_clock::now();
+  const auto give_up = still_since + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::uint64_t now = page_version();
+    if (now != last) {
+      last = now;
+      still_since = std::chrono::steady_clock::now();
+    } else if (std::chrono::steady_clock::now() - still_since > std::chrono::milliseconds(500)) {
+      break;
+    }
+  }
+  std::vector<std::uint8_t> page(page_width * page_height);
+  copy_page(page.data());
+  request_exit(0);
+  thread.join();
+  install_host(nullptr);
+  std::FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) return 2;
+  std::fprintf(file, "P6\n%d %d\n255\n", page_width, page_height);
+  for (std::uint8_t index : page) {
+    const std::uint32_t rgb = palette_rgb[index & 15];
+    const unsigned char bytes[3] = {static_cast<unsigned char>(rgb >> 16),
+                                    static_cast<unsigned char>(rgb >> 8),
+                                    static_cast<unsigned char>(rgb)};
+    std::fwrite(bytes, 1, 3, file);
+  }
+  return std::fclose(file) == 0 ? 0 : 2;
+}
+
+}  // namespace
+}  // namespace quordel
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--dump-scene") == 0) {
+    return quordel::dump_page(quordel::run_scene, argv[2]);
+  }
+  if (argc == 3 && std::strcmp(argv[1], "--dump-menu") == 0) {
+    return quordel::dump_page(quordel::run_main_menu, argv[2]);
+  }
+  return quordel::run_window_program(argc, argv, quordel::run_scene);
+}
