@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -85,11 +86,8 @@ int dump_page(void (*logic)(), const char* path) {
   }
   std::vector<std::uint8_t> page(page_width * page_height);
   copy_page(page.data());
-  request_exit(0);
-  thread.join();
-  install_host(nullptr);
   std::FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) return 2;
+  if (file == nullptr) std::_Exit(2);
   std::fprintf(file, "P6\n%d %d\n255\n", page_width, page_height);
   for (std::uint8_t index : page) {
     const std::uint32_t rgb = palette_rgb[index & 15];
@@ -98,7 +96,11 @@ int dump_page(void (*logic)(), const char* path) {
                                     static_cast<unsigned char>(rgb)};
     std::fwrite(bytes, 1, 3, file);
   }
-  return std::fclose(file) == 0 ? 0 : 2;
+  const bool written = std::fclose(file) == 0;
+  // The logic ends at its next operation; the page is written, so nothing waits for it.
+  request_exit(0);
+  thread.detach();
+  std::_Exit(written ? 0 : 2);
 }
 
 }  // namespace

@@ -311,7 +311,6 @@ int run_window_program(int argc, char** argv, const std::function<void()>& logic
   const int windowed_x = std::max(0, (DisplayWidth(probe, DefaultScreen(probe)) - page_width) / 2);
   const int windowed_y =
       std::max(0, (DisplayHeight(probe, DefaultScreen(probe)) - page_height) / 2);
-  XCloseDisplay(probe);
   XSetErrorHandler(on_x_error);
 
   Shared state;
@@ -325,6 +324,8 @@ int run_window_program(int argc, char** argv, const std::function<void()>& logic
   glutInitWindowSize(page_width, page_height);
   glutInitWindowPosition(windowed_x, windowed_y);
   glutCreateWindow("Quordel");
+  // Closed only now: a server left with no client at all may reset and refuse freeglut.
+  XCloseDisplay(probe);
 
   const GLenum glew_status = glewInit();
   if (glew_status != GLEW_OK) {
