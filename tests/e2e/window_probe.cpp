@@ -7,16 +7,13 @@
 // of codes ("97,0:72,...") that is shown on the page and copied to the clipboard. Escape ends
 // through end_program; "e" provokes an error (a bad text position), and after Yes the text
 // "went on" is copied to the clipboard.
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/window/window_program.h"
 #include "shell/shell.h"
@@ -58,36 +55,17 @@ void run_scene() {
   }
 }
 
-class HeadlessHost final : public Host {
- public:
-  void copy_text(std::string_view) override {}
-  bool ask_continue(std::string_view, std::string_view) override { return true; }
-};
-
-// Runs the logic without a window until the page has been still for half a second, then
-// writes it with the palette's colours.
+// Runs the logic without a window until it waits for a key, then writes the page with the
+// palette's colours.
 int dump_page(void (*logic)(), const char* path) {
-  HeadlessHost host;
-  reset_platform();
-  install_host(&host);
-  std::thread thread([logic] { run_logic(logic); });
-  std::uint64_t last = page_version();
-  auto still_since = std::chrono::steady_clock::now();
-  const auto give_up = still_since + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < give_up) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const std::uint64_t now = page_version();
-    if (now != last) {
-      last = now;
-      still_since = std::chrono::steady_clock::now();
-    } else if (std::chrono::steady_clock::now() - still_since > std::chrono::milliseconds(500)) {
-      break;
-    }
+  std::vector<std::uint8_t> page;
+  {
+    HeadlessRunner run(logic);
+    if (!run.wait_idle(std::chrono::seconds(20))) return 2;
+    page = run.page();
   }
-  std::vector<std::uint8_t> page(page_width * page_height);
-  copy_page(page.data());
   std::FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) std::_Exit(2);
+  if (file == nullptr) return 2;
   std::fprintf(file, "P6\n%d %d\n255\n", page_width, page_height);
   for (std::uint8_t index : page) {
     const std::uint32_t rgb = palette_rgb[index & 15];
@@ -96,11 +74,7 @@ int dump_page(void (*logic)(), const char* path) {
                                     static_cast<unsigned char>(rgb)};
     std::fwrite(bytes, 1, 3, file);
   }
-  const bool written = std::fclose(file) == 0;
-  // The logic ends at its next operation; the page is written, so nothing waits for it.
-  request_exit(0);
-  thread.detach();
-  std::_Exit(written ? 0 : 2);
+  return std::fclose(file) == 0 ? 0 : 2;
 }
 
 }  // namespace

@@ -67,6 +67,8 @@ struct Shared {
   std::atomic<bool> commands_waiting{false};
   std::atomic<bool> leave_loop{false};
   std::atomic<bool> ending{false};  // the window is going: waits and boxes give up
+  // Closed, Alt+F4 or Ctrl+Break: exit code 0 whatever the logic was in the middle of.
+  std::atomic<bool> ended_by_user{false};
   std::atomic<std::uint64_t> version_sent{~std::uint64_t{0}};
 
   XServices services;
@@ -89,6 +91,7 @@ struct Loop {
 Loop* loop = nullptr;
 
 void end_now() {
+  shared->ended_by_user = true;
   shared->ending = true;
   request_exit(0);
   glutLeaveMainLoop();
@@ -375,6 +378,7 @@ int run_window_program(int argc, char** argv, const std::function<void()>& logic
   };
   hooks.on_pause = [] { push_pause(); };
   hooks.on_break = [] {
+    shared->ended_by_user = true;
     shared->ending = true;
     shared->leave_loop = true;
     request_exit(0);
@@ -413,7 +417,7 @@ int run_window_program(int argc, char** argv, const std::function<void()>& logic
     shared->changed.notify_all();
     logic_finished =
         shared->changed.wait_for(lock, std::chrono::seconds(2), [] { return shared->logic_done; });
-    if (logic_finished) exit_code = shared->logic_exit_code;
+    if (logic_finished && !shared->ended_by_user) exit_code = shared->logic_exit_code;
   }
   state.services.stop();  // hands the clipboard to a clipboard manager first
   if (!logic_finished) {
