@@ -7,6 +7,7 @@
 // clang-format on
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -393,6 +394,7 @@ int run_window_program(int argc, char** argv, const std::function<void()>& logic
   reset_platform();
   install_host(&host);
   std::thread logic_thread([&logic] {
+    pthread_setname_np(pthread_self(), "quordel-logic");
     const int code = run_logic(logic);
     {
       std::lock_guard lock(shared->mutex);

@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,7 +109,10 @@ bool XServices::start(unsigned long window, XServiceHooks hooks) {
   // this connection as well (KeyPress may be selected by several clients).
   XSelectInput(d, s.window, KeyPressMask);
   XFlush(d);
-  s.thread = std::thread([&s] { s.run(); });
+  s.thread = std::thread([&s] {
+    pthread_setname_np(pthread_self(), "quordel-x");
+    s.run();
+  });
   return true;
 }
 
