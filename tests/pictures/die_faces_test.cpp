@@ -17,7 +17,7 @@ using page_check::PictureInputs;
 
 class DieFaces : public ::testing::Test {
  protected:
-  void SetUp() override { page_check::fresh_page(); }
+  void SetUp() override { page_check::fresh_picture_page(); }
 };
 
 // The regions of one colour joined over the eight neighbours, as their bounds and pixel counts:
@@ -77,7 +77,7 @@ std::string column_runs(const PageCopy& page, int x, int colour) {
 TEST_F(DieFaces, EachFaceFillsItsCellWithThatManySeparateSquarePips) {
   for (int value = 1; value <= 11; ++value) {
     SCOPED_TRACE("face " + std::to_string(value));
-    page_check::fresh_page();
+    page_check::fresh_picture_page();
     cell_x = 100;
     cell_y = 200;
     const PictureInputs before = PictureInputs::now();
@@ -108,7 +108,7 @@ TEST_F(DieFaces, FacesOneToThreeUseTheCentreAndTheRisingDiagonal) {
   };
   for (const auto& [draw, corners] : cases) {
     SCOPED_TRACE(corners.size());
-    page_check::fresh_page();
+    page_check::fresh_picture_page();
     draw();
     const PageCopy page;
     EXPECT_EQ(pip_corners(page), corners) << page.art(0, 0, 40, 40);
@@ -123,7 +123,7 @@ TEST_F(DieFaces, FourPipColumnsOfFacesTenAndElevenHaveOnePixelGaps) {
   EXPECT_EQ(column_runs(ten, 8, pip_colour), "4-12,16-24,28-36");
   EXPECT_EQ(column_runs(ten, 32, pip_colour), "4-12,16-24,28-36");
 
-  page_check::fresh_page();
+  page_check::fresh_picture_page();
   draw_die_face_11();
   const PageCopy eleven;
   for (int x : {4, 8, 12, 28, 32, 36}) {
@@ -139,7 +139,7 @@ TEST_F(DieFaces, ALaterFaceLeavesOnlyItselfInTheCell) {
   draw_die_face_3();
   draw_die_face_1();
   const PageCopy both;
-  page_check::fresh_page();
+  page_check::fresh_picture_page();
   cell_x = 20;
   cell_y = 60;
   draw_die_face_1();

@@ -52,11 +52,11 @@ static_assert(small_digits[0] == small_digits[10] && large_digits[0] == large_di
 
 class Glyphs : public ::testing::Test {
  protected:
-  void SetUp() override { page_check::fresh_page(); }
+  void SetUp() override { page_check::fresh_picture_page(); }
 
   // Draws `glyph` at (x, y) on a fresh page and returns the page.
   static PageCopy drawn_alone(const Glyph& glyph, int x, int y) {
-    page_check::fresh_page();
+    page_check::fresh_picture_page();
     cell_x = static_cast<std::int16_t>(x);
     cell_y = static_cast<std::int16_t>(y);
     glyph.draw();
@@ -66,7 +66,7 @@ class Glyphs : public ::testing::Test {
   static void expect_in_box_and_slot(const std::vector<Glyph>& family, const std::int16_t& slot) {
     for (const Glyph& glyph : family) {
       SCOPED_TRACE("glyph " + glyph.name);
-      page_check::fresh_page();
+      page_check::fresh_picture_page();
       cell_x = 300;
       cell_y = 200;
       const PictureInputs before = PictureInputs::now();
@@ -88,7 +88,7 @@ class Glyphs : public ::testing::Test {
     for (const Glyph& glyph : family) {
       SCOPED_TRACE("glyph " + glyph.name);
       const PageCopy alone = drawn_alone(glyph, 60, 80);
-      page_check::fresh_page();
+      page_check::fresh_picture_page();
       draw_line_box(55, 75, 106, 126, 3, Shape::filled_box);
       cell_x = 60;
       cell_y = 80;
@@ -209,7 +209,7 @@ TEST_F(Glyphs, SmallGlyphShapes) {
        "............\n"},
   };
   for (const auto& [draw, expected] : cases) {
-    page_check::fresh_page();
+    page_check::fresh_picture_page();
     draw();
     EXPECT_EQ(PageCopy{}.art(0, 0, 11, 11), expected);
   }
@@ -246,7 +246,7 @@ TEST_F(Glyphs, LargeSlantedStrokesMeetTheirBars) {
   const PageCopy one;
   EXPECT_EQ(one.runs(4, large_glyph_colour), "17-22");
   EXPECT_EQ(one.runs(17, large_glyph_colour), "4-7,18-22");
-  page_check::fresh_page();
+  page_check::fresh_picture_page();
   draw_large_digit_7();
   const PageCopy seven;
   EXPECT_EQ(seven.runs(9, large_glyph_colour), "32-35");
@@ -268,11 +268,11 @@ TEST_F(Glyphs, LargeRoundedWaists) {
       {"3", draw_large_digit_3}, {"B", draw_large_letter_b}, {"8", draw_large_digit_8}};
   for (const auto& [name, draw] : cases) {
     SCOPED_TRACE(name);
-    page_check::fresh_page();
+    page_check::fresh_picture_page();
     draw();
     EXPECT_EQ(PageCopy{}.art(32, 17, 36, 23), right_waist);
   }
-  page_check::fresh_page();
+  page_check::fresh_picture_page();
   draw_large_digit_8();
   EXPECT_EQ(PageCopy{}.art(4, 17, 8, 23),
             "99999\n"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/headless.h"
 #include "platform/platform.h"
 #include "shared_state.h"
 
@@ -29,11 +29,11 @@ inline void set_distinct_colour_slots() {
   river_colour = 10;
 }
 
-// The page as the logic's first set_screen_mode leaves it: all colour 0.
-inline void fresh_page() {
-  reset_platform();
+// The page as the logic's first set_screen_mode leaves it (all colour 0), the shared state at
+// its start values and the colour slots told apart.
+inline void fresh_picture_page() {
+  quordel::fresh_page();
   reset_shared_state();
-  set_screen_mode(12);
   set_distinct_colour_slots();
 }
 
@@ -62,7 +62,7 @@ inline std::ostream& operator<<(std::ostream& out, const Bounds& b) {
 
 class PageCopy {
  public:
-  PageCopy() : pixels_(page_width * page_height) { copy_page(pixels_.data()); }
+  PageCopy() : pixels_(page_indices()) {}
 
   int at(int x, int y) const { return pixels_[y * page_width + x]; }
 
