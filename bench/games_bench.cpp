@@ -3,6 +3,7 @@
 
 #include "games/chess.h"
 #include "games/placement.h"
+#include "platform/host.h"
 #include "shared_state.h"
 
 namespace quordel {
@@ -14,22 +15,14 @@ void fill_chess_squares() {
       chess_square_numbers(rank, file) = 100 + 8 * (rank - 1) + file;
 }
 
-// The platform's generator, so that the benchmark does not depend on the platform's state.
-std::uint32_t bench_state = 0x50000;
-std::int16_t bench_die(std::int16_t first, std::int16_t count) {
-  bench_state = (bench_state * 16598013u + 12820163u) & 0xFFFFFFu;
-  return static_cast<std::int16_t>(first + static_cast<int>(count * (bench_state / 16777216.0)));
-}
-
 void BM_ChessPosition(benchmark::State& state) {
   reset_shared_state();
   fill_chess_squares();
-  die_roller = &bench_die;
+  reset_platform();
   for (auto _ : state) {
     place_position(chess_rules);
     benchmark::DoNotOptimize(stored_pairs);
   }
-  die_roller = &roll_die;
 }
 BENCHMARK(BM_ChessPosition);
 
@@ -40,7 +33,7 @@ constexpr KindPlacement stuck_kind{.rejects = never_passes};
 void BM_PairToTheLimit(benchmark::State& state) {
   reset_shared_state();
   fill_chess_squares();
-  die_roller = &bench_die;
+  reset_platform();
   pair_white_square_1 = 101;
   pair_black_square_1 = 164;
   for (auto _ : state) {
@@ -49,7 +42,6 @@ void BM_PairToTheLimit(benchmark::State& state) {
     run_placement_loop(chess_rules, chess_kinds[2], Side::black, 2);
     benchmark::DoNotOptimize(tries);
   }
-  die_roller = &roll_die;
 }
 BENCHMARK(BM_PairToTheLimit);
 

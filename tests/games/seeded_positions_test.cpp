@@ -6,13 +6,13 @@
 
 #include "games/chess.h"
 #include "games/makruk.h"
+#include "platform/host.h"
 #include "support.h"
 
 namespace quordel {
 namespace {
 
 using testing::chess_number;
-using testing::SeededDice;
 
 constexpr int games_per_test = 2000;
 
@@ -20,12 +20,13 @@ class SeededPositions : public testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    die_roller = &SeededDice::roll;
+    reset_platform();
+    die_roller = &roll_die;
   }
 
   // Places one game from `seed`; false when some pair ran to the limit.
   bool place_game(const GameRules& game, std::uint32_t seed) {
-    SeededDice::state = (seed * 2654435761u) & 0xFFFFFFu;
+    set_random_state(seed * 2654435761u);
     enter_game(game);
     bool below_limit = true;
     for (int pair = 1; pair <= pair_count; ++pair) {

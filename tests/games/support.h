@@ -51,17 +51,6 @@ struct ScriptedDice {
   }
 };
 
-// The platform's generator (24-bit state, one draw per die), kept here so that the rule tests
-// can run many seeded games without the platform.
-struct SeededDice {
-  static inline std::uint32_t state = 0x50000;
-  static std::int16_t roll(std::int16_t first, std::int16_t count) {
-    state = (state * 16598013u + 12820163u) & 0xFFFFFFu;
-    const float unit = static_cast<float>(state) / 16777216.0f;
-    return static_cast<std::int16_t>(first + static_cast<int>(count * unit));
-  }
-};
-
 // Each test starts from fresh shared state, filled tables and a scripted die.
 class GameTest : public ::testing::Test {
  protected:
