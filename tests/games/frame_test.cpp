@@ -4,10 +4,13 @@
 #include <atomic>
 #include <vector>
 
+#include <cstdlib>
+
 #include "games/games.h"
 #include "games/placement.h"
 #include "platform/headless.h"
 #include "platform/host.h"
+#include "shell/shell.h"
 #include "support.h"
 
 namespace quordel {
@@ -167,4 +170,28 @@ TEST(FrameRepeat, SameGeneratorStateSamePosition) {
   }
 }
 
+}  // namespace quordel
+
+namespace quordel {
+namespace {
+
+// From the start menu: "1" and "2" open the Chess and Makruk screens on the shell's tables,
+// and Escape leads back to the menu.
+TEST(FrameFromMenu, DigitOpensTheGameAndEscapeReturns) {
+  HeadlessRunner run(run_main_menu);
+  ASSERT_TRUE(run.wait_idle());
+  for (const char* key : {"1", "2"}) {
+    run.push_keys(key);
+    ASSERT_TRUE(run.wait_idle()) << key;
+    EXPECT_EQ(pair_white_kind_1, 1);
+    EXPECT_EQ(pair_black_kind_1, 1);
+    EXPECT_GT(std::abs(pair_white_square_1 - pair_black_square_1), 9);
+    EXPECT_EQ(pair_white_square_1, 100 + 8 * (pair_white_rank_1 - 1) + pair_white_file_1);
+    run.push_keys("\x1b");
+    ASSERT_TRUE(run.wait_idle()) << key;
+    EXPECT_EQ(piece_colour, 1);
+  }
+}
+
+}  // namespace
 }  // namespace quordel
