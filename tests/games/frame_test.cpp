@@ -2,9 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <vector>
-
 #include <cstdlib>
+#include <vector>
 
 #include "games/games.h"
 #include "games/placement.h"
