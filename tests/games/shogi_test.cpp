@@ -192,13 +192,15 @@ class ShogiPlacement : public testing::GameTest {
   }
   // Pair `pair` from scripted dice, white's piece on `white`, black's on `black`, first try.
   void place(int pair, K white, K black, std::int16_t white_at = 0, std::int16_t black_at = 0) {
-    if (white_at == 0) white_at = number(static_cast<std::int16_t>(1 + pair), 9);
+    if (white_at == 0) white_at = number(static_cast<std::int16_t>(pair - 1), 9);
     if (black_at == 0) black_at = number(9, static_cast<std::int16_t>(1 + pair));
     ScriptedDice::reset({file_of(white_at), rank_of(white_at), code(white), file_of(black_at),
                          rank_of(black_at), code(black), file_of(white_at), rank_of(white_at),
                          file_of(black_at), rank_of(black_at)});
     place_pair(shogi_rules, pair);
-    EXPECT_EQ(tries, 2) << "pair " << pair << " was meant to pass at once";
+    EXPECT_EQ(tries, 2) << "pair " << pair << " was meant to pass at once " << white_kind << " "
+                        << white_file << "," << white_rank << " " << black_file << ","
+                        << black_rank;
     store_pair(shogi_rules, pair);
   }
 };
