@@ -190,17 +190,16 @@ class ShogiPlacement : public testing::GameTest {
     stored_pairs[1] = {{1, file_of(white), rank_of(white)}, {1, file_of(black), rank_of(black)}};
     pair_squares[1] = {white, black};
   }
-  // Pair `pair` from scripted dice, white's piece on `white`, black's on `black`, first try.
-  void place(int pair, K white, K black, std::int16_t white_at = 0, std::int16_t black_at = 0) {
-    if (white_at == 0) white_at = number(static_cast<std::int16_t>(pair - 1), 9);
-    if (black_at == 0) black_at = number(9, static_cast<std::int16_t>(1 + pair));
+  // Pair `pair` from scripted dice, each piece passing at its first roll: white's on rank 9
+  // (file pair - 1), black's on file 9 (rank pair + 1), clear of both Kings' lines.
+  void place(int pair, K white, K black) {
+    const std::int16_t white_at = number(static_cast<std::int16_t>(pair - 1), 9);
+    const std::int16_t black_at = number(9, static_cast<std::int16_t>(pair + 1));
     ScriptedDice::reset({file_of(white_at), rank_of(white_at), code(white), file_of(black_at),
                          rank_of(black_at), code(black), file_of(white_at), rank_of(white_at),
                          file_of(black_at), rank_of(black_at)});
     place_pair(shogi_rules, pair);
-    EXPECT_EQ(tries, 2) << "pair " << pair << " was meant to pass at once " << white_kind << " "
-                        << white_file << "," << white_rank << " " << black_file << ","
-                        << black_rank;
+    EXPECT_EQ(tries, 2) << "pair " << pair << ": kinds " << white_kind << ", " << black_kind;
     store_pair(shogi_rules, pair);
   }
 };
