@@ -3,6 +3,7 @@
 // and key buffer from its own threads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -45,6 +46,31 @@ void push_character_key(std::uint8_t code);
 void push_scan_code_key(std::uint8_t scan_code);
 // Pause: the logic halts at its next operation until another key comes, which is swallowed.
 void push_pause();
+
+// How many times read_key has answered "" since the last key was pushed: the logic is idle
+// in a polling loop once this has moved.
+std::uint64_t idle_polls();
+// True while the logic blocks in end_program's wait for a new key.
+bool waiting_for_key();
+std::size_t waiting_key_count();
+
+// ---- Text state, from any thread ---------------------------------------------------------
+
+// The column is 81 after a character was printed in column 80 and nothing since.
+struct TextState {
+  std::int16_t row, column, foreground, background;
+};
+TextState text_state();
+
+// ---- Random generator and clock, for tests ------------------------------------------------
+
+std::uint32_t random_state();
+void set_random_state(std::uint32_t state);
+// Replaces the local time of day (seconds since midnight, before rounding); an empty function
+// restores the clock. reset_platform restores it too.
+void set_time_of_day_source(std::function<double()> seconds_since_midnight_source);
+// Seconds rounded to the nearest tick of 1/18.2 s (ties to even), then to single precision.
+float round_to_ticks(double seconds);
 
 // ---- Program end, from any thread --------------------------------------------------------
 

@@ -28,14 +28,16 @@ inline constexpr std::array<std::uint32_t, palette_size> palette_rgb = {
 
 enum class Shape : std::uint8_t { line, outline, filled_box };
 
-// Mode 12 is the only mode; the first call creates the page, later calls change nothing.
+// Mode 12 is the only mode; the first call clears the page to colour 0 and sets foreground 15,
+// background 0, the cursor at row 1, column 1 and the last point at (320, 240); later calls
+// change nothing. Before it the page exists all in colour 0 with those same settings.
 void set_screen_mode(std::int16_t mode,
                      std::source_location where = std::source_location::current());
 void clear_screen();
 // Both points given. Coordinates round to the nearest pixel, ties to even; the second point
 // becomes the last point. Only the low four bits of the colour count.
 void draw_line_box(float x1, float y1, float x2, float y2, std::int16_t colour, Shape shape);
-// The first point is the last point.
+// The first point is the last point. Only draw_line_box moves the last point.
 void draw_line_box_from_last(float x2, float y2, std::int16_t colour, Shape shape);
 void set_pixel(float x, float y, std::int16_t colour);
 void flood_fill(float x, float y, std::int16_t fill_colour, std::int16_t border_colour);
@@ -95,5 +97,7 @@ void raise_error(std::int16_t code, std::source_location where = std::source_loc
 struct ProgramEnd {
   int exit_code;
 };
+// The exit code when No is answered in the error box.
+inline constexpr int exit_code_after_error = 1;
 
 }  // namespace quordel

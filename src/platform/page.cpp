@@ -1,0 +1,293 @@
+// The drawing page: 640x480 palette indices, lines, boxes, pixels and the flood fill.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/core.h"
+
+namespace quordel {
+namespace detail {
+namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "copy_page relies on the words holding their pixels in memory order");
+
+alignas(64) std::array<std::atomic<std::uint64_t>, page_words> page_words_;
+std::atomic<std::uint64_t> version_{0};
+bool mode_in_force_ = false;
+float last_x_ = page_width / 2, last_y_ = page_height / 2;
+
+// Far enough off the page that no clipped line or box differs, small enough for exact
+// integer arithmetic on differences.
+constexpr double coordinate_limit = 1 << 30;
+
+// Nearest pixel, ties to even (the default rounding mode).
+std::int64_t to_pixel(float coordinate) {
+  const double rounded = std::nearbyint(static_cast<double>(coordinate));
+  if (!(rounded > -coordinate_limit)) return static_cast<std::int64_t>(-coordinate_limit);
+  if (rounded > coordinate_limit) return static_cast<std::int64_t>(coordinate_limit);
+  return static_cast<std::int64_t>(rounded);
+}
+
+std::uint8_t low_nibble(std::int16_t colour) { return static_cast<std::uint8_t>(colour & 15); }
+
+constexpr std::uint64_t byte_mask(int first, int last) {
+  const std::uint64_t upto_last =
+      last == 7 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (last + 1))) - 1;
+  const std::uint64_t below_first = (std::uint64_t{1} << (8 * first)) - 1;
+  return upto_last & ~below_first;
+}
+
+void plot(std::int64_t x, std::int64_t y, std::uint8_t colour) {
+  if (x < 0 || x >= page_width || y < 0 || y >= page_height) return;
+  put_pixel(static_cast<int>(x), static_cast<int>(y), colour);
+}
+
+// Steps the longer axis one pixel at a time from the first point to the second. The other
+// coordinate starts at the first point's and has the slope added to it in single precision at
+// every step, the running sum rounded half away from zero for each pixel. Steps whose long-axis
+// coordinate lies off the page are skipped, but the sum is carried over them by the same
+// additions, so a clipped line draws the very pixels of the unclipped one (only beyond 2^20
+// skipped steps, which no 16-bit coordinate reaches, is the sum taken by one multiplication).
+void draw_line(float fx1, float fy1, float fx2, float fy2, std::uint8_t colour) {
+  const std::int64_t x1 = to_pixel(fx1), y1 = to_pixel(fy1), x2 = to_pixel(fx2), y2 = to_pixel(fy2);
+  const bool x_major = std::llabs(x2 - x1) >= std::llabs(y2 - y1);
+  const std::int64_t major1 = x_major ? x1 : y1, major2 = x_major ? x2 : y2;
+  const std::int64_t minor1 = x_major ? y1 : x1, minor2 = x_major ? y2 : x2;
+  const std::int64_t major_limit = x_major ? page_width : page_height;
+  const std::int64_t steps = std::llabs(major2 - major1);
+  const std::int64_t direction = major2 >= major1 ? 1 : -1;
+  // What the other coordinate gains per step.
+  const float slope = steps == 0 ? 0.0f
+                                 : static_cast<float>(minor2 - minor1) / static_cast<float>(steps);
+
+  // The steps k with major1 + direction * k on the page.
+  std::int64_t first_step, last_step;
+  if (direction > 0) {
+    first_step = std::max<std::int64_t>(0, -major1);
+    last_step = std::min(steps, major_limit - 1 - major1);
+  } else {
+    first_step = std::max<std::int64_t>(0, major1 - (major_limit - 1));
+    last_step = std::min(steps, major1);
+  }
+  if (first_step > last_step) return;
+
+  float minor = static_cast<float>(minor1);
+  if (first_step <= (std::int64_t{1} << 20)) {
+    for (std::int64_t k = 0; k < first_step; ++k) minor += slope;
+  } else {
+    minor += slope * static_cast<float>(first_step);
+  }
+  for (std::int64_t k = first_step; k <= last_step; ++k) {
+    const std::int64_t major = major1 + direction * k;
+    const auto rounded = static_cast<std::int64_t>(std::round(minor));
+    if (x_major) {
+      plot(major, rounded, colour);
+    } else {
+      plot(rounded, major, colour);
+    }
+    minor += slope;
+  }
+}
+
+void draw_filled_box(float fx1, float fy1, float fx2, float fy2, std::uint8_t colour) {
+  std::int64_t x1 = to_pixel(fx1), y1 = to_pixel(fy1), x2 = to_pixel(fx2), y2 = to_pixel(fy2);
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  x1 = std::max<std::int64_t>(x1, 0);
+  y1 = std::max<std::int64_t>(y1, 0);
+  x2 = std::min<std::int64_t>(x2, page_width - 1);
+  y2 = std::min<std::int64_t>(y2, page_height - 1);
+  if (x1 > x2 || y1 > y2) return;
+  fill_rect(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2),
+            colour);
+}
+
+void draw_shape(float x1, float y1, float x2, float y2, std::int16_t colour, Shape shape) {
+  const std::uint8_t index = low_nibble(colour);
+  switch (shape) {
+    case Shape::line:
+      draw_line(x1, y1, x2, y2, index);
+      break;
+    case Shape::outline:
+      draw_line(x1, y1, x2, y1, index);
+      draw_line(x2, y1, x2, y2, index);
+      draw_line(x2, y2, x1, y2, index);
+      draw_line(x1, y2, x1, y1, index);
+      break;
+    case Shape::filled_box:
+      draw_filled_box(x1, y1, x2, y2, index);
+      break;
+  }
+  last_x_ = x2;
+  last_y_ = y2;
+  mark_painted();
+}
+
+}  // namespace
+
+std::uint64_t load_word(int index) { return page_words_[index].load(std::memory_order_relaxed); }
+
+void store_word(int index, std::uint64_t value) {
+  page_words_[index].store(value, std::memory_order_relaxed);
+}
+
+std::uint8_t pixel_at(int x, int y) {
+  const std::uint64_t word = load_word(y * words_per_row + x / pixels_per_word);
+  return static_cast<std::uint8_t>(word >> (8 * (x % pixels_per_word)));
+}
+
+void put_pixel(int x, int y, std::uint8_t colour) {
+  const int index = y * words_per_row + x / pixels_per_word;
+  const int shift = 8 * (x % pixels_per_word);
+  const std::uint64_t word = load_word(index);
+  store_word(index, (word & ~(std::uint64_t{0xFF} << shift)) | (std::uint64_t{colour} << shift));
+}
+
+void fill_rect(int x0, int y0, int x1, int y1, std::uint8_t colour) {
+  const std::uint64_t pattern = spread(colour);
+  const int first_word = x0 / pixels_per_word, last_word = x1 / pixels_per_word;
+  const std::uint64_t head_mask = first_word == last_word
+                                      ? byte_mask(x0 % pixels_per_word, x1 % pixels_per_word)
+                                      : byte_mask(x0 % pixels_per_word, 7);
+  const std::uint64_t tail_mask = byte_mask(0, x1 % pixels_per_word);
+  for (int y = y0; y <= y1; ++y) {
+    const int row = y * words_per_row;
+    auto blend = [&](int index, std::uint64_t mask) {
+      if (mask == ~std::uint64_t{0}) {
+        store_word(index, pattern);
+      } else {
+        store_word(index, (load_word(index) & ~mask) | (pattern & mask));
+      }
+    };
+    blend(row + first_word, head_mask);
+    if (first_word == last_word) continue;
+    for (int w = first_word + 1; w < last_word; ++w) store_word(row + w, pattern);
+    blend(row + last_word, tail_mask);
+  }
+}
+
+void mark_painted() {
+  // One writer: a plain increment published with release is enough.
+  version_.store(version_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+void reset_page() {
+  for (auto& word : page_words_) word.store(0, std::memory_order_relaxed);
+  mode_in_force_ = false;
+  last_x_ = page_width / 2;
+  last_y_ = page_height / 2;
+  mark_painted();
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+void set_screen_mode(std::int16_t mode, std::source_location where) {
+  begin_operation();
+  if (mode != 12) {
+    raise_error(error_illegal_function_call, where);
+    return;
+  }
+  if (mode_in_force_) return;
+  reset_page();
+  reset_text();
+  mode_in_force_ = true;
+}
+
+void clear_screen() {
+  begin_operation();
+  fill_rect(0, 0, page_width - 1, page_height - 1, low_nibble(background_colour()));
+  set_cursor(1, 1);
+  mark_painted();
+}
+
+void draw_line_box(float x1, float y1, float x2, float y2, std::int16_t colour, Shape shape) {
+  begin_operation();
+  draw_shape(x1, y1, x2, y2, colour, shape);
+}
+
+void draw_line_box_from_last(float x2, float y2, std::int16_t colour, Shape shape) {
+  begin_operation();
+  draw_shape(last_x_, last_y_, x2, y2, colour, shape);
+}
+
+void set_pixel(float x, float y, std::int16_t colour) {
+  begin_operation();
+  plot(to_pixel(x), to_pixel(y), low_nibble(colour));
+  mark_painted();
+}
+
+// Paints whole runs of a row at a time and remembers every pixel it has reached, so that
+// pixels already in the fill colour are crossed once and the fill always ends.
+void flood_fill(float fx, float fy, std::int16_t fill_colour, std::int16_t border_colour) {
+  begin_operation();
+  const std::int64_t start_x = to_pixel(fx), start_y = to_pixel(fy);
+  if (start_x < 0 || start_x >= page_width || start_y < 0 || start_y >= page_height) return;
+  const std::uint8_t fill = low_nibble(fill_colour), border = low_nibble(border_colour);
+  if (pixel_at(static_cast<int>(start_x), static_cast<int>(start_y)) == border) return;
+
+  std::vector<std::uint8_t> reached(page_width * page_height, 0);
+  auto open = [&](int x, int y) {
+    return !reached[y * page_width + x] && pixel_at(x, y) != border;
+  };
+  struct Seed {
+    int x, y;
+  };
+  std::vector<Seed> seeds{{static_cast<int>(start_x), static_cast<int>(start_y)}};
+  while (!seeds.empty()) {
+    const Seed seed = seeds.back();
+    seeds.pop_back();
+    if (!open(seed.x, seed.y)) continue;
+    int left = seed.x, right = seed.x;
+    while (left > 0 && open(left - 1, seed.y)) --left;
+    while (right < page_width - 1 && open(right + 1, seed.y)) ++right;
+    for (int x = left; x <= right; ++x) reached[seed.y * page_width + x] = 1;
+    fill_rect(left, seed.y, right, seed.y, fill);
+    for (int y : {seed.y - 1, seed.y + 1}) {
+      if (y < 0 || y >= page_height) continue;
+      bool in_run = false;
+      for (int x = left; x <= right; ++x) {
+        const bool is_open = open(x, y);
+        if (is_open && !in_run) seeds.push_back({x, y});
+        in_run = is_open;
+      }
+    }
+  }
+  mark_painted();
+}
+
+std::uint64_t page_version() { return version_.load(std::memory_order_acquire); }
+
+void copy_page(std::uint8_t* indices) {
+  for (int i = 0; i < page_words; ++i) {
+    const std::uint64_t word = load_word(i);
+    std::memcpy(indices + i * pixels_per_word, &word, sizeof word);
+  }
+}
+
+void copy_page_rgba(std::uint8_t* rgba) {
+  static constexpr auto rgba_of = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+      const std::uint32_t rgb = palette_rgb[i & 15];
+      table[i] = (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16 | 0xFF000000u;
+    }
+    return table;
+  }();
+  for (int i = 0; i < page_words; ++i) {
+    std::uint64_t word = load_word(i);
+    std::array<std::uint32_t, pixels_per_word> out;
+    for (auto& pixel : out) {
+      pixel = rgba_of[word & 0xFF];
+      word >>= 8;
+    }
+    std::memcpy(rgba + i * pixels_per_word * 4, out.data(), sizeof out);
+  }
+}
+
+}  // namespace quordel
