@@ -4,7 +4,9 @@
 #include <set>
 #include <vector>
 
+#include "game_screen_run.h"
 #include "games/draughts.h"
+#include "games/games.h"
 #include "support.h"
 
 namespace quordel {
@@ -163,6 +165,17 @@ TEST_F(DraughtsPlacement, ManySeedsPutEveryPieceOnAFreeDarkSquare) {
   EXPECT_EQ(dames + checkers, 2000 * 8);
   EXPECT_GT(dames, 6000);
   EXPECT_GT(checkers, 6000);
+}
+
+TEST(DraughtsScreen, DealsFourPairsOnTheGeneratorAndRepeatsFromTheSameState) {
+  const auto first = testing::run_screen(run_draughts_game, 0x0badf0);
+  EXPECT_TRUE(testing::same_pairs(first, testing::run_screen(run_draughts_game, 0x0badf0)));
+  for (int pair = 1; pair <= pair_count; ++pair) {
+    for (const PieceRoll& piece : {first[pair].white, first[pair].black}) {
+      EXPECT_TRUE(piece.kind == 1 || piece.kind == 2);
+      EXPECT_EQ((piece.file + piece.rank) % 2, 0);
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "game_screen_run.h"
+#include "games/games.h"
 #include "games/shogi.h"
 #include "support.h"
 
@@ -367,6 +369,16 @@ TEST_F(ShogiPlacement, ManySeedsKeepEveryRuleBelowTheLimit) {
       EXPECT_FALSE(kind3 == code(big) && kind4 == code(big)) << seed;
   }
   EXPECT_GT(lances, 500);
+}
+
+TEST(ShogiScreen, DealsFourPairsOnTheGeneratorAndRepeatsFromTheSameState) {
+  const auto first = testing::run_screen(run_shogi_game, 0x654321);
+  EXPECT_TRUE(testing::same_pairs(first, testing::run_screen(run_shogi_game, 0x654321)));
+  EXPECT_EQ(first[1].black.kind, 1);
+  for (int pair = 2; pair <= pair_count; ++pair) {
+    EXPECT_GE(first[pair].white.kind, 2);
+    EXPECT_LE(first[pair].black.kind, 11);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <set>
 #include <vector>
 
+#include "game_screen_run.h"
+#include "games/games.h"
 #include "games/xiangqi.h"
 #include "support.h"
 
@@ -288,6 +290,17 @@ TEST_F(XiangqiPlacement, ManySeedsKeepEveryRuleBelowTheLimit) {
   }
   // The pair-4 Advisor that finds all its points held is rare but not impossible.
   EXPECT_LT(limited_pairs, 20);
+}
+
+TEST(XiangqiScreen, DealsFourPairsOnTheGeneratorAndRepeatsFromTheSameState) {
+  const auto first = testing::run_screen(run_xiangqi_game, 0x123456);
+  EXPECT_TRUE(testing::same_pairs(first, testing::run_screen(run_xiangqi_game, 0x123456)));
+  EXPECT_EQ(first[1].white.kind, 1);
+  EXPECT_NE(first[1].white.file, first[1].black.file);
+  for (int pair = 2; pair <= pair_count; ++pair) {
+    EXPECT_GE(first[pair].white.kind, 2);
+    EXPECT_LE(first[pair].black.kind, 7);
+  }
 }
 
 }  // namespace
