@@ -61,8 +61,8 @@ void draw_line(float fx1, float fy1, float fx2, float fy2, std::uint8_t colour) 
   const std::int64_t steps = std::llabs(major2 - major1);
   const std::int64_t direction = major2 >= major1 ? 1 : -1;
   // What the other coordinate gains per step.
-  const float slope = steps == 0 ? 0.0f
-                                 : static_cast<float>(minor2 - minor1) / static_cast<float>(steps);
+  const float slope =
+      steps == 0 ? 0.0f : static_cast<float>(minor2 - minor1) / static_cast<float>(steps);
 
   // The steps k with major1 + direction * k on the page.
   std::int64_t first_step, last_step;
