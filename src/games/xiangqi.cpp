@@ -1,10 +1,9 @@
-// Placeholder until the Xiangqi rules are built on the frame (see frame.h and chess.h).
 #include "games/xiangqi.h"
 
 #include "games/games.h"
 
 namespace quordel {
 
-void run_xiangqi_game() {}
+void run_xiangqi_game() { run_game_screen(xiangqi_rules); }
 
 }  // namespace quordel
