@@ -7,13 +7,13 @@
 #include "game_screen_run.h"
 #include "games/draughts.h"
 #include "games/games.h"
+#include "platform/host.h"
 #include "support.h"
 
 namespace quordel {
 namespace {
 
 using testing::ScriptedDice;
-using testing::SeededDice;
 
 constexpr std::int16_t number(std::int16_t file, std::int16_t rank) {
   return static_cast<std::int16_t>(100 + 11 * (rank - 1) + file);
@@ -144,10 +144,10 @@ TEST_F(DraughtsPlacement, WhiteAtTheLimitLeavesBlackItsFirstRoll) {
 }
 
 TEST_F(DraughtsPlacement, ManySeedsPutEveryPieceOnAFreeDarkSquare) {
-  die_roller = &SeededDice::roll;
+  die_roller = &roll_die;
   int dames = 0, checkers = 0;
   for (std::uint32_t seed = 0; seed < 2000; ++seed) {
-    SeededDice::state = (seed * 2654435761u) & 0xFFFFFFu;
+    set_random_state(seed * 2654435761u);
     enter_game(draughts_rules);
     std::set<std::int16_t> squares;
     for (int pair = 1; pair <= pair_count; ++pair) {

@@ -9,13 +9,14 @@
 #include "game_screen_run.h"
 #include "games/games.h"
 #include "games/shogi.h"
+#include "platform/host.h"
 #include "support.h"
 
 namespace quordel {
 namespace {
 
 using testing::ScriptedDice;
-using testing::SeededDice;
+
 using K = ShogiPieceKind;
 
 constexpr std::int16_t code(K kind) { return static_cast<std::int16_t>(kind); }
@@ -332,10 +333,10 @@ TEST_F(ShogiPlacement, NewGameCountsFromZero) {
 }
 
 TEST_F(ShogiPlacement, ManySeedsKeepEveryRuleBelowTheLimit) {
-  die_roller = &SeededDice::roll;
+  die_roller = &roll_die;
   int lances = 0;
   for (std::uint32_t seed = 0; seed < 2000; ++seed) {
-    SeededDice::state = (seed * 2654435761u) & 0xFFFFFFu;
+    set_random_state(seed * 2654435761u);
     enter_game(shogi_rules);
     std::set<std::int16_t> squares;
     for (int pair = 1; pair <= pair_count; ++pair) {

@@ -8,13 +8,14 @@
 #include "game_screen_run.h"
 #include "games/games.h"
 #include "games/xiangqi.h"
+#include "platform/host.h"
 #include "support.h"
 
 namespace quordel {
 namespace {
 
 using testing::ScriptedDice;
-using testing::SeededDice;
+
 using K = XiangqiPieceKind;
 
 constexpr std::int16_t number(std::int16_t file, std::int16_t rank) {
@@ -241,10 +242,10 @@ TEST_F(XiangqiPlacement, ChariotTestsTheSlotCopyOfItsOwnPass) {
 }
 
 TEST_F(XiangqiPlacement, ManySeedsKeepEveryRuleBelowTheLimit) {
-  die_roller = &SeededDice::roll;
+  die_roller = &roll_die;
   int limited_pairs = 0;
   for (std::uint32_t seed = 0; seed < 2000; ++seed) {
-    SeededDice::state = (seed * 2654435761u) & 0xFFFFFFu;
+    set_random_state(seed * 2654435761u);
     enter_game(xiangqi_rules);
     std::set<std::int16_t> squares;
     for (int pair = 1; pair <= pair_count; ++pair) {
