@@ -1,7 +1,8 @@
 // A test program for the window layer: the same window as the real program around a small
 // known logic, so that the end-to-end tests can check what the window shows and does without
 // depending on the menu. With --dump-scene or --dump-menu it runs that logic without a window
-// and writes the finished page as a PPM image instead.
+// and writes the finished page as a PPM image instead; --headless-notation prints the placement
+// text that the real menu copies after "1", Enter and a key.
 //
 // The scene: sixteen colour bars and a line of text, then every key read is appended to a list
 // of codes ("97,0:72,...") that is shown on the page and copied to the clipboard. Escape ends
@@ -77,6 +78,19 @@ int dump_page(void (*logic)(), const char* path) {
   return std::fclose(file) == 0 ? 0 : 2;
 }
 
+// Chess from the menu, Enter, a key: prints what the notation put on the clipboard (nothing when
+// the notation does not exist yet).
+int headless_notation() {
+  HeadlessRunner run(run_main_menu);
+  for (const char* keys : {"1", "\r", " "}) {
+    if (!run.wait_idle(std::chrono::seconds(20))) return 2;
+    run.push_keys(keys);
+  }
+  if (!run.wait_idle(std::chrono::seconds(20))) return 2;
+  std::fputs(run.clipboard().c_str(), stdout);
+  return 0;
+}
+
 }  // namespace
 }  // namespace quordel
 
@@ -86,6 +100,9 @@ int main(int argc, char** argv) {
   }
   if (argc == 3 && std::strcmp(argv[1], "--dump-menu") == 0) {
     return quordel::dump_page(quordel::run_main_menu, argv[2]);
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--headless-notation") == 0) {
+    return quordel::headless_notation();
   }
   return quordel::run_window_program(argc, argv, quordel::run_scene);
 }
