@@ -2,7 +2,6 @@
 // figures on the board. The five games run one procedure; only their tables differ.
 #include "pair_display/pair_display.h"
 
-#include <array>
 #include <cstdint>
 #include <span>
 
@@ -12,32 +11,10 @@
 namespace quordel {
 namespace {
 
-using Picture = void (*)();
+using Picture = PictureRoutine;
 
-// ---- Value to picture ----------------------------------------------------------------------
-// Each table is indexed by the value itself; index 0 has no picture.
-
-// clang-format off
-constexpr std::array<Picture, 12> die_faces = {
-    nullptr,
-    draw_die_face_1, draw_die_face_2, draw_die_face_3, draw_die_face_4, draw_die_face_5,
-    draw_die_face_6, draw_die_face_7, draw_die_face_8, draw_die_face_9, draw_die_face_10,
-    draw_die_face_11};
-
-// File n is the n-th letter.
-constexpr std::array<Picture, 11> large_letters = {
-    nullptr,
-    draw_large_letter_a, draw_large_letter_b, draw_large_letter_c, draw_large_letter_d,
-    draw_large_letter_e, draw_large_letter_f, draw_large_letter_g, draw_large_letter_h,
-    draw_large_letter_i, draw_large_letter_j};
-
-// Rank 10 shows as 0, as the boards label it.
-constexpr std::array<Picture, 11> large_digits = {
-    nullptr,
-    draw_large_digit_1, draw_large_digit_2, draw_large_digit_3, draw_large_digit_4,
-    draw_large_digit_5, draw_large_digit_6, draw_large_digit_7, draw_large_digit_8,
-    draw_large_digit_9, draw_large_digit_0};
-// clang-format on
+// The die faces, large letters and large digits come indexed by value from pictures.h: die
+// face n for n pips, letter n for file n, digit n for rank n and the digit 0 for rank 10.
 
 // ---- Kind to figure, per game --------------------------------------------------------------
 // Indexed by the kind code; index 0 has no figure.
