@@ -26,6 +26,14 @@ PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500,
 PALETTE_RGB = {((c >> 16) & 255, (c >> 8) & 255, c & 255) for c in PALETTE}
 BUILD = ""
 TMP = tempfile.mkdtemp(prefix="quordel-e2e-")
+# Waits last this many times longer in a sanitizer build, whose programs run several times slower.
+TIME_SCALE = 1
+HERE = os.path.dirname(os.path.abspath(__file__))
+# What a sanitizer writes when it finds a fault; any of these on a program's standard error fails
+# the test even when the program went on (TSan without halt_on_error, UBSan with recovery).
+SANITIZER_REPORT = re.compile(r"WARNING: ThreadSanitizer|ERROR: AddressSanitizer|"
+                              r"ERROR: LeakSanitizer|runtime error:")
+STARTED = []  # every App of the test, for the check of their standard error at the end
 
 
 class Failure(Exception):
@@ -42,7 +50,7 @@ def check(condition, message):
 
 
 def wait_until(predicate, timeout, what):
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + timeout * TIME_SCALE
     while True:
         value = predicate()
         if value:
@@ -101,13 +109,14 @@ class App:
     def __init__(self, x, program, *args, env=None):
         self.x = x
         self.stderr_path = os.path.join(TMP, "stderr-%d.txt" % time.monotonic_ns())
-        environment = dict(x.env)
+        environment = sanitizer_environment(x.env)
         environment.update(env or {})
         with open(self.stderr_path, "wb") as err:
             self.proc = subprocess.Popen([os.path.join(BUILD, program), *args], env=environment,
                                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                          stderr=err)
         self.window = None
+        STARTED.append(self)
 
     def find_window(self, pattern="^Quordel$", timeout=15):
         def search():
@@ -130,7 +139,7 @@ class App:
 
     def wait_exit(self, timeout):
         try:
-            return self.proc.wait(timeout)
+            return self.proc.wait(timeout * TIME_SCALE)
         except subprocess.TimeoutExpired:
             raise Failure("the program did not end within %s s" % timeout)
 
@@ -140,6 +149,25 @@ class App:
 
     def stop(self):
         stop_process(self.proc)
+
+
+def sanitizer_environment(base):
+    """The environment for a program of the build: under ThreadSanitizer the races that it finds
+    inside Mesa's software renderer (its own threads, built without TSan) are suppressed, ours
+    are not."""
+    environment = dict(base)
+    options = environment.get("TSAN_OPTIONS", "")
+    if "suppressions=" not in options:
+        options += " suppressions=" + os.path.join(HERE, "tsan.supp")
+    environment["TSAN_OPTIONS"] = options.strip()
+    return environment
+
+
+def check_sanitizer_output(text, who):
+    match = SANITIZER_REPORT.search(text)
+    if match:
+        start = max(0, text.rfind("\n", 0, max(0, match.start() - 200)))
+        raise Failure("a sanitizer reported a fault in %s:\n%s" % (who, text[start:start + 4000]))
 
 
 def clipboard(x):
@@ -250,8 +278,10 @@ def dumped_page(what):
     """The page that the logic draws, from the probe run without a window."""
     path = os.path.join(TMP, what + ".ppm")
     result = subprocess.run([os.path.join(BUILD, "quordel_window_probe"), "--dump-" + what, path],
-                            env={k: v for k, v in os.environ.items() if k != "DISPLAY"},
-                            timeout=30, capture_output=True)
+                            env=sanitizer_environment(
+                                {k: v for k, v in os.environ.items() if k != "DISPLAY"}),
+                            timeout=30 * TIME_SCALE, capture_output=True)
+    check_sanitizer_output(result.stderr.decode(errors="replace"), "the probe's --dump-" + what)
     if result.returncode != 0:
         return None  # the logic never came to wait for a key
     with open(path, "rb") as f:
@@ -520,7 +550,9 @@ def test_notation_clipboard(x):
     """Chess, Enter, a key: the clipboard holds the placement text."""
     page = menu_page()
     headless = subprocess.run([os.path.join(BUILD, "quordel_window_probe"), "--headless-notation"],
-                              capture_output=True, timeout=60)
+                              env=sanitizer_environment(os.environ), capture_output=True,
+                              timeout=60 * TIME_SCALE)
+    check_sanitizer_output(headless.stderr.decode(errors="replace"), "the headless notation")
     if headless.returncode != 0 or not headless.stdout:
         raise Skip("the placement notation does not exist yet")
     app = App(x, "quordel")
@@ -561,6 +593,8 @@ def test_idle_cpu(x):
     """At a waiting screen the window's side of the process (event loop, display pacing,
     clipboard, GL) uses at most 2% of one core over 10 s. The whole process is reported too:
     beside it the logic thread polls read_key, whose 1 ms wait is the platform core's."""
+    if TIME_SCALE != 1:
+        raise Skip("CPU use means nothing in a sanitizer build")
     scene_page()
     try:
         page, program = menu_page(), "quordel"
@@ -616,16 +650,28 @@ def test_clock_changes(x):
 TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}
 
 
-def main():
-    global BUILD
-    if len(sys.argv) != 3 or sys.argv[1] not in TESTS:
-        print("usage: e2e.py {%s} BUILD_DIR" % ",".join(TESTS))
+def sanitizer_of(build):
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as f:
+            match = re.search(r"^QUORDEL_SANITIZE:\w+=(.*)$", f.read(), re.M)
+        return match.group(1).strip() if match else ""
+    except OSError:
+        return ""
+
+
+def main(tests=None):
+    global BUILD, TIME_SCALE
+    tests = tests or TESTS
+    if len(sys.argv) != 3 or sys.argv[1] not in tests:
+        print("usage: %s {%s} BUILD_DIR" % (os.path.basename(sys.argv[0]), ",".join(tests)))
         return 2
     BUILD = sys.argv[2]
-    test = TESTS[sys.argv[1]]
+    if sanitizer_of(BUILD):
+        TIME_SCALE = 4
+    test = tests[sys.argv[1]]
     needs_x = test.__code__.co_argcount == 1
     tools = ["xdotool", "xclip", "import", "xprop", "xwininfo", "Xvfb"]
-    if needs_x or test is test_display_cycle:
+    if test is not test_no_display:
         missing = [t for t in tools if shutil.which(t) is None]
         if missing:
             print("SKIP: not installed: " + " ".join(missing))
@@ -635,6 +681,9 @@ def main():
         if needs_x:
             x = Xvfb()
         test(x) if needs_x else test()
+        for app in STARTED:
+            app.stop()
+            check_sanitizer_output(app.stderr(), "the program")
         print("PASS " + sys.argv[1])
         return 0
     except Skip as skip:
@@ -642,6 +691,11 @@ def main():
         return SKIP
     except Failure as failure:
         print("FAIL %s: %s" % (sys.argv[1], failure))
+        for app in STARTED:
+            report = SANITIZER_REPORT.search(app.stderr())
+            if report:
+                print("and a sanitizer reported:\n" + app.stderr()[:4000])
+                break
         return 1
     finally:
         if x:

@@ -50,7 +50,7 @@ unsigned long rgb(Display* display, int screen, unsigned short r, unsigned short
 }  // namespace
 
 bool show_message_box(std::string_view title, std::string_view text, BoxButtons kind,
-                      const std::atomic<bool>* give_up) {
+                      const std::atomic<bool>* give_up, const std::function<void()>& on_break) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
   const int screen = DefaultScreen(display);
@@ -170,7 +170,12 @@ bool show_message_box(std::string_view title, std::string_view text, BoxButtons 
         char buffer[8];
         KeySym keysym = NoSymbol;
         XLookupString(&event.xkey, buffer, sizeof buffer, &keysym, nullptr);
-        if (keysym == XK_Return || keysym == XK_KP_Enter || keysym == XK_y || keysym == XK_Y) {
+        if (on_break &&
+            (keysym == XK_Break || (keysym == XK_Pause && (event.xkey.state & ControlMask)))) {
+          on_break();
+          answer(false);
+        } else if (keysym == XK_Return || keysym == XK_KP_Enter || keysym == XK_y ||
+                   keysym == XK_Y) {
           answer(true);
         } else if (keysym == XK_Escape || keysym == XK_n || keysym == XK_N) {
           answer(!has_no);

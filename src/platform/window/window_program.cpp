@@ -91,10 +91,18 @@ struct Loop {
 };
 Loop* loop = nullptr;
 
-void end_now() {
+// Closed, Alt+F4 or Ctrl+Break, from any thread: the event loop leaves at its next frame.
+void end_by_user() {
   shared->ended_by_user = true;
   shared->ending = true;
+  shared->leave_loop = true;
   request_exit(0);
+  shared->services.wake();
+}
+
+// On the event loop's own thread.
+void end_now() {
+  end_by_user();
   glutLeaveMainLoop();
 }
 
@@ -256,6 +264,18 @@ int on_x_error(Display*, XErrorEvent*) {
   return 0;
 }
 
+// Xlib's own handler calls exit() on whichever thread noticed the lost server first, and the
+// event loop, the services and a message box each have a connection that notices: two exits
+// at once deadlock in the libraries' exit handlers. With the server gone there is nothing left
+// to clean up or hand over, so the first thread ends the process outright.
+int on_x_io_error(Display*) {
+  static std::atomic_flag reported;
+  if (!reported.test_and_set()) {
+    std::fputs("quordel: the connection to the display was lost\n", stderr);
+  }
+  std::_Exit(1);
+}
+
 void set_icon(Display* display, Window window) {
   std::vector<unsigned long> property;  // Xlib's format 32 is long.
   for (int size : {32, 16}) {
@@ -296,7 +316,7 @@ class WindowHost final : public Host {
   }
   void copy_text(std::string_view text) override { shared->services.copy_text(std::string(text)); }
   bool ask_continue(std::string_view title, std::string_view text) override {
-    return show_message_box(title, text, BoxButtons::yes_no, &shared->ending);
+    return show_message_box(title, text, BoxButtons::yes_no, &shared->ending, end_by_user);
   }
 };
 
@@ -316,6 +336,7 @@ int run_window_program(int argc, char** argv, const std::function<void()>& logic
   const int windowed_y =
       std::max(0, (DisplayHeight(probe, DefaultScreen(probe)) - page_height) / 2);
   XSetErrorHandler(on_x_error);
+  XSetIOErrorHandler(on_x_io_error);
 
   Shared state;
   Loop loop_state;
@@ -378,12 +399,7 @@ int run_window_program(int argc, char** argv, const std::function<void()>& logic
     return due;
   };
   hooks.on_pause = [] { push_pause(); };
-  hooks.on_break = [] {
-    shared->ended_by_user = true;
-    shared->ending = true;
-    shared->leave_loop = true;
-    request_exit(0);
-  };
+  hooks.on_break = end_by_user;
   // Without the services there is no clipboard and no pacing: nothing would ever be shown.
   if (!state.services.start(window, std::move(hooks))) {
     std::fputs("quordel: cannot open a second connection to the display\n", stderr);
