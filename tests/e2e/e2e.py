@@ -152,14 +152,20 @@ class App:
 
 
 def sanitizer_environment(base):
-    """The environment for a program of the build: under ThreadSanitizer the races that it finds
-    inside Mesa's software renderer (its own threads, built without TSan) are suppressed, ours
-    are not."""
+    """The environment for a program of the build: under ThreadSanitizer the races that it sees
+    inside libraries built without it (Mesa's renderer threads, libfaketime) are suppressed
+    (tsan.supp), ours are not."""
     environment = dict(base)
     options = environment.get("TSAN_OPTIONS", "")
     if "suppressions=" not in options:
         options += " suppressions=" + os.path.join(HERE, "tsan.supp")
     environment["TSAN_OPTIONS"] = options.strip()
+    # The GL driver is unloaded before LeakSanitizer looks, so what it keeps until the end shows
+    # as leaks of an unknown module that no suppression can name. The window's programs are run
+    # without the leak check; our code's leaks are the unit tests' to find under ASan.
+    options = environment.get("ASAN_OPTIONS", "")
+    if "detect_leaks=" not in options:
+        environment["ASAN_OPTIONS"] = (options + " detect_leaks=0").strip()
     return environment
 
 
@@ -633,6 +639,9 @@ def test_clock_changes(x):
     }
     for name, env in cases.items():
         env = dict(env, LD_PRELOAD=library, FAKETIME_NO_CACHE="1")
+        # ASan wants its runtime first among the libraries; the preloaded clock comes before it.
+        env["ASAN_OPTIONS"] = (os.environ.get("ASAN_OPTIONS", "") +
+                               " detect_leaks=0 verify_asan_link_order=0").strip()
         app = App(x, "quordel_window_probe", env=env)
         try:
             wait_for_screen(x, page, timeout=15)

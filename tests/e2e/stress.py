@@ -261,6 +261,7 @@ def test_storm(x):
             state, text = settled_state(x)
             states[state] += 1
             check(app.proc.poll() is None, "the program ended in the storm: %s" % app.stderr())
+            check(state != "end", "the storm reached the end prompt without an Escape")
             # Back to a known state by known steps, checking the notation against a paste on
             # the way. A placement text on row 2 is the notation's second wait or the game
             # after it: either way it is the text copied last.
@@ -277,10 +278,11 @@ def test_storm(x):
             elif state == "notation":
                 e2e.wait_clipboard(x, text)
                 checked.append(text)
-                # Enter opens the prompt from the game; from the second wait it first goes back.
+                # Enter opens the prompt from the game; from the second wait it first goes back
+                # to the game, which shows nothing new: then a second Enter opens it.
                 app.keys("Return")
                 try:
-                    wait_state(x, ["prompt"], 1.5)
+                    wait_state(x, ["prompt"], 2)
                 except Failure:
                     app.keys("Return")
                     wait_state(x, ["prompt"])
