@@ -82,4 +82,41 @@ void draw_xiangqi_board();
 void draw_shogi_board();
 void draw_draughts_board();
 
+// Lookup tables of the pictures that show a value, so that callers index them rather than
+// retyping the chains. Each entry is called without arguments like any picture routine.
+using PictureRoutine = void (*)();
+
+// clang-format off
+// The face showing `value` pips, for values 1 to 11; entry 0 has no face.
+inline constexpr PictureRoutine die_faces[] = {
+    nullptr,
+    draw_die_face_1, draw_die_face_2, draw_die_face_3, draw_die_face_4, draw_die_face_5,
+    draw_die_face_6, draw_die_face_7, draw_die_face_8, draw_die_face_9, draw_die_face_10,
+    draw_die_face_11};
+
+// Indexed by a digit 0 to 9 or by a rank 1 to 10: rank 10 is labelled "0", as entry 0 is.
+inline constexpr PictureRoutine small_digits[] = {
+    draw_small_digit_0,
+    draw_small_digit_1, draw_small_digit_2, draw_small_digit_3, draw_small_digit_4,
+    draw_small_digit_5, draw_small_digit_6, draw_small_digit_7, draw_small_digit_8,
+    draw_small_digit_9, draw_small_digit_0};
+inline constexpr PictureRoutine large_digits[] = {
+    draw_large_digit_0,
+    draw_large_digit_1, draw_large_digit_2, draw_large_digit_3, draw_large_digit_4,
+    draw_large_digit_5, draw_large_digit_6, draw_large_digit_7, draw_large_digit_8,
+    draw_large_digit_9, draw_large_digit_0};
+
+// Indexed by a file 1 to 10 ("A" to "J"); entry 0 has no letter.
+inline constexpr PictureRoutine small_letters[] = {
+    nullptr,
+    draw_small_letter_a, draw_small_letter_b, draw_small_letter_c, draw_small_letter_d,
+    draw_small_letter_e, draw_small_letter_f, draw_small_letter_g, draw_small_letter_h,
+    draw_small_letter_i, draw_small_letter_j};
+inline constexpr PictureRoutine large_letters[] = {
+    nullptr,
+    draw_large_letter_a, draw_large_letter_b, draw_large_letter_c, draw_large_letter_d,
+    draw_large_letter_e, draw_large_letter_f, draw_large_letter_g, draw_large_letter_h,
+    draw_large_letter_i, draw_large_letter_j};
+// clang-format on
+
 }  // namespace quordel

@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+#include "game_screen_run.h"
+#include "games/games.h"
+#include "games/xiangqi.h"
+#include "platform/host.h"
+#include "support.h"
+
+namespace quordel {
+namespace {
+
+using testing::ScriptedDice;
+
+using K = XiangqiPieceKind;
+
+constexpr std::int16_t number(std::int16_t file, std::int16_t rank) {
+  return static_cast<std::int16_t>(100 + 9 * (rank - 1) + file);
+}
+constexpr std::int16_t file_of(std::int16_t square) {
+  return static_cast<std::int16_t>((square - 101) % 9 + 1);
+}
+constexpr std::int16_t rank_of(std::int16_t square) {
+  return static_cast<std::int16_t>((square - 101) / 9 + 1);
+}
+
+// A piece on `square` with the enemy General on `general`, as a pass of its loop sees it.
+RuleContext context(std::int16_t general, std::int16_t square) {
+  RuleContext c;
+  c.square = square;
+  c.file = c.slot_file = file_of(square);
+  c.rank = c.slot_rank = rank_of(square);
+  c.king_square = general;
+  c.king_file = file_of(general);
+  c.king_rank = rank_of(general);
+  c.king_distance = static_cast<std::int16_t>(std::abs(square - general));
+  return c;
+}
+
+bool rejects(K kind, std::int16_t general, std::int16_t square) {
+  const RuleTerms terms = xiangqi_kinds[static_cast<int>(kind)].rejects;
+  return terms != nullptr && terms(context(general, square));
+}
+
+TEST(XiangqiRules, GeneralsAcceptedOnlyOnDifferentFiles) {
+  struct Case {
+    std::int16_t white, black;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {105, 186, false},  // (5, 1) and (5, 10)
+      {122, 169, true},   // (4, 3) and (6, 8)
+      {104, 167, false},  // (4, 1) and (4, 8): the ranks do not matter
+      {124, 177, true},   // (6, 3) and (5, 9)
+      {106, 187, false},  // (6, 1) and (6, 10)
+  };
+  for (const Case& c : cases) {
+    const KingsContext kings{c.white, file_of(c.white), rank_of(c.white),
+                             c.black, file_of(c.black), rank_of(c.black)};
+    EXPECT_EQ(xiangqi_generals.accepts(kings), c.accepted) << c.white << " " << c.black;
+  }
+}
+
+TEST(XiangqiRules, AdvisorAndElephantPointsAreTheListedSquares) {
+  auto numbers = [](std::span<const Point> points) {
+    std::vector<std::int16_t> result;
+    for (Point p : points) result.push_back(number(p.file, p.rank));
+    return result;
+  };
+  const KindPlacement& advisor = xiangqi_kinds[static_cast<int>(K::advisor)];
+  const KindPlacement& elephant = xiangqi_kinds[static_cast<int>(K::elephant)];
+  EXPECT_EQ(advisor.roll, PassRoll::point_choice);
+  EXPECT_EQ(elephant.roll, PassRoll::point_choice);
+  EXPECT_EQ(numbers(advisor.white_points), (std::vector<std::int16_t>{104, 106, 114, 122, 124}));
+  EXPECT_EQ(numbers(advisor.black_points), (std::vector<std::int16_t>{185, 187, 177, 167, 169}));
+  EXPECT_EQ(numbers(elephant.white_points),
+            (std::vector<std::int16_t>{103, 107, 119, 123, 127, 139, 143}));
+  EXPECT_EQ(numbers(elephant.black_points),
+            (std::vector<std::int16_t>{184, 188, 164, 168, 172, 148, 152}));
+}
+
+struct TermCase {
+  K kind;
+  std::int16_t general, square;
+  bool rejected;
+};
+
+TEST(XiangqiRules, TermsAtTheListedSquares) {
+  const TermCase cases[] = {
+      // Horse against the black General on (5, 9) 177.
+      {K::horse, 177, 158, true},
+      {K::horse, 177, 160, true},
+      {K::horse, 177, 166, true},
+      {K::horse, 177, 170, true},
+      {K::horse, 177, 184, true},
+      {K::horse, 177, 188, true},
+      {K::horse, 177, 168, false},  // difference 9
+      {K::horse, 177, 159, false},  // difference 18
+      {K::horse, 177, 176, false},  // next to the General
+      // Chariot and Cannon: the General's whole file and rank.
+      {K::chariot, 177, number(5, 1), true},
+      {K::chariot, 177, number(5, 10), true},
+      {K::chariot, 177, number(1, 9), true},
+      {K::chariot, 177, number(9, 9), true},
+      {K::chariot, 177, number(4, 8), false},
+      {K::chariot, 177, number(1, 1), false},
+      {K::cannon, 177, number(5, 2), true},
+      {K::cannon, 177, number(8, 9), true},
+      {K::cannon, 177, number(6, 10), false},
+      {K::cannon, 122, number(4, 7), true},  // black's against the white General on (4, 3)
+      {K::cannon, 122, number(9, 3), true},
+      {K::chariot, 122, number(5, 4), false},
+      // Soldier: ranks 4 to 7, and more than 10 from a General on its front palace rank.
+      {K::soldier, 177, number(1, 3), true},
+      {K::soldier, 177, number(9, 8), true},
+      {K::soldier, 177, number(5, 7), false},
+      {K::soldier, 124, 128, true},  // white General on (6, 3)
+      {K::soldier, 124, 134, true},
+      {K::soldier, 124, 135, false},  // difference 11
+      {K::soldier, 167, 157, true},   // black General on (4, 8)
+      {K::soldier, 167, 163, true},
+      {K::soldier, 167, 156, false},  // difference 11
+  };
+  for (const TermCase& c : cases) {
+    EXPECT_EQ(rejects(c.kind, c.general, c.square), c.rejected)
+        << static_cast<int>(c.kind) << " on " << c.square << ", General " << c.general;
+  }
+}
+
+TEST(XiangqiRules, SoldierRanksAndTheGeneralsFarRanks) {
+  // The rank terms on every file; a General on its back or middle palace rank bars nothing more.
+  for (std::int16_t general : {number(4, 1), number(6, 2), number(5, 9), number(4, 10)}) {
+    for (std::int16_t square = 101; square <= 190; ++square) {
+      const std::int16_t rank = rank_of(square);
+      EXPECT_EQ(rejects(K::soldier, general, square), rank < 4 || rank > 7) << square;
+    }
+  }
+  // Those in the front rank bar exactly the squares they reach by number.
+  for (std::int16_t square = number(1, 4); square <= number(9, 4); ++square)
+    EXPECT_EQ(rejects(K::soldier, 124, square), square <= 134) << square;
+  for (std::int16_t square = number(1, 7); square <= number(9, 7); ++square)
+    EXPECT_EQ(rejects(K::soldier, 167, square), square >= 157) << square;
+}
+
+TEST(XiangqiRules, AdvisorAndElephantAreFreeOfTheGeneral) {
+  for (std::int16_t general = 101; general <= 190; ++general)
+    for (std::int16_t square = 101; square <= 190; ++square) {
+      EXPECT_FALSE(rejects(K::advisor, general, square));
+      EXPECT_FALSE(rejects(K::elephant, general, square));
+    }
+}
+
+class XiangqiPlacement : public testing::GameTest {
+ protected:
+  // Generals on (4, 1) 104 and (5, 9) 177, as pair 1 leaves them.
+  void place_generals() {
+    stored_pairs[1] = {{1, 4, 1}, {1, 5, 9}};
+    pair_white_square_1 = 104;
+    pair_black_square_1 = 177;
+  }
+  void hold(int pair, std::int16_t white, std::int16_t black) {
+    stored_pairs[pair] = {{7, file_of(white), rank_of(white)}, {7, file_of(black), rank_of(black)}};
+    pair_squares[pair] = {white, black};
+  }
+};
+
+TEST_F(XiangqiPlacement, GeneralsOnOneFileAreRolledAgainWithAllFourDice) {
+  ScriptedDice::reset({5, 2, 5, 9,    // initial dice
+                       5, 1, 5, 10,   // pass 1: one file
+                       4, 3, 6, 8});  // pass 2
+  place_pair(xiangqi_rules, 1);
+  EXPECT_EQ(tries, 2);
+  EXPECT_EQ(ScriptedDice::rolled.size(), 12u);
+  EXPECT_EQ(current_roll.white.file, 4);
+  EXPECT_EQ(current_roll.white.rank, 3);
+  EXPECT_EQ(current_roll.black.file, 6);
+  EXPECT_EQ(current_roll.black.rank, 8);
+  EXPECT_EQ(pair_white_square_1, 122);
+  EXPECT_EQ(pair_black_square_1, 169);
+}
+
+TEST_F(XiangqiPlacement, AdvisorDrawsAgainOnATakenPoint) {
+  place_generals();
+  // White Advisor; black's tentative square is (5, 2), white's third point.
+  ScriptedDice::reset({1, 1, 2, 5, 2, 2,  // initial dice
+                       3, 1,              // white: point 3 taken, point 1 the own General
+                       2,                 // point 2 free
+                       5});               // black: point 5 (6, 8) 169
+  place_pair(xiangqi_rules, 2);
+  EXPECT_EQ(pair_white_square_2, 106);
+  EXPECT_EQ(pair_black_square_2, 169);
+  EXPECT_EQ(choice_roll, 5);
+  EXPECT_EQ(tries, 4);
+}
+
+TEST_F(XiangqiPlacement, PairFourAdvisorWithFourPointsTakenEndsOnTheFifth) {
+  place_generals();  // 104
+  hold(2, 106, 150);
+  hold(3, 114, 122);
+  ScriptedDice::reset({1, 1, 2, 1, 5, 3,  // white Advisor, black Elephant tentative (1, 5)
+                       1, 2, 3, 4, 5,     // white: four taken points, then (6, 3) 124
+                       1});               // black Elephant: (3, 10)
+  place_pair(xiangqi_rules, 4);
+  EXPECT_EQ(pair_white_square_4, 124);
+  EXPECT_EQ(pair_black_square_4, 184);
+  EXPECT_EQ(tries, 6);
+}
+
+TEST_F(XiangqiPlacement, PairFourAdvisorWithAllPointsHeldRunsToTheLimit) {
+  place_generals();  // 104
+  hold(2, 106, 150);
+  hold(3, 114, 122);
+  // Black's tentative square (6, 3) 124 holds the fifth point; every later die shows 1.
+  ScriptedDice::reset({1, 1, 2, 6, 3, 7}, 1);
+  place_pair(xiangqi_rules, 4);
+  // 8000 tested passes and one untested, then black's Soldier keeps its first roll (1, 1),
+  // which its rank terms would refuse.
+  EXPECT_EQ(tries, 8002);
+  EXPECT_EQ(pair_white_square_4, 104);
+  EXPECT_EQ(current_roll.black.file, 1);
+  EXPECT_EQ(current_roll.black.rank, 1);
+  EXPECT_EQ(pair_black_square_4, 101);
+}
+
+TEST_F(XiangqiPlacement, ChariotTestsTheSlotCopyOfItsOwnPass) {
+  place_generals();                       // black General (5, 9)
+  ScriptedDice::reset({1, 1, 5, 9, 9, 4,  // white Chariot, black Horse
+                       5, 4,              // on the General's file
+                       2, 9,              // on its rank
+                       2, 8,              // free
+                       9, 9});            // black Horse (9, 9) 181, far from 104
+  place_pair(xiangqi_rules, 2);
+  EXPECT_EQ(tries, 4);
+  EXPECT_EQ(pair_white_file_2, 2);
+  EXPECT_EQ(pair_white_rank_2, 8);
+  EXPECT_EQ(pair_white_square_2, number(2, 8));
+  EXPECT_EQ(pair_black_square_2, 181);
+}
+
+TEST_F(XiangqiPlacement, ManySeedsKeepEveryRuleBelowTheLimit) {
+  die_roller = &roll_die;
+  int limited_pairs = 0;
+  for (std::uint32_t seed = 0; seed < 2000; ++seed) {
+    set_random_state(seed * 2654435761u);
+    enter_game(xiangqi_rules);
+    std::set<std::int16_t> squares;
+    for (int pair = 1; pair <= pair_count; ++pair) {
+      place_pair(xiangqi_rules, pair);
+      store_pair(xiangqi_rules, pair);
+      if (tries > max_placement_tries) {
+        ++limited_pairs;
+        EXPECT_EQ(pair, 4) << "seed " << seed;
+        EXPECT_EQ(stored_pairs[pair].white.kind, static_cast<std::int16_t>(K::advisor));
+        break;
+      }
+      const Pair& p = stored_pairs[pair];
+      if (pair == 1) {
+        EXPECT_TRUE(p.white.file >= 4 && p.white.file <= 6 && p.white.rank <= 3) << seed;
+        EXPECT_TRUE(p.black.file >= 4 && p.black.file <= 6 && p.black.rank >= 8) << seed;
+        EXPECT_NE(p.white.file, p.black.file) << seed;
+      } else {
+        for (Side side : {Side::white, Side::black}) {
+          const PieceRoll& piece = side == Side::white ? p.white : p.black;
+          const PieceRoll& general =
+              side == Side::white ? stored_pairs[1].black : stored_pairs[1].white;
+          const std::int16_t square = number(piece.file, piece.rank);
+          const K kind = static_cast<K>(piece.kind);
+          EXPECT_FALSE(rejects(kind, number(general.file, general.rank), square))
+              << "seed " << seed << " pair " << pair;
+          if (kind == K::soldier) {
+            EXPECT_TRUE(piece.rank >= 4 && piece.rank <= 7);
+          }
+          if (kind == K::advisor || kind == K::elephant) {
+            const KindPlacement& placement = xiangqi_kinds[piece.kind];
+            const auto points =
+                side == Side::white ? placement.white_points : placement.black_points;
+            bool on_point = false;
+            for (Point point : points)
+              on_point |= point.file == piece.file && point.rank == piece.rank;
+            EXPECT_TRUE(on_point) << "seed " << seed << " pair " << pair;
+          }
+        }
+      }
+      EXPECT_TRUE(squares.insert(pair_squares[pair].white).second) << seed;
+      EXPECT_TRUE(squares.insert(pair_squares[pair].black).second) << seed;
+    }
+  }
+  // The pair-4 Advisor that finds all its points held is rare but not impossible.
+  EXPECT_LT(limited_pairs, 20);
+}
+
+TEST(XiangqiScreen, DealsFourPairsOnTheGeneratorAndRepeatsFromTheSameState) {
+  const auto first = testing::run_screen(run_xiangqi_game, 0x123456);
+  EXPECT_TRUE(testing::same_pairs(first, testing::run_screen(run_xiangqi_game, 0x123456)));
+  EXPECT_EQ(first[1].white.kind, 1);
+  EXPECT_NE(first[1].white.file, first[1].black.file);
+  for (int pair = 2; pair <= pair_count; ++pair) {
+    EXPECT_GE(first[pair].white.kind, 2);
+    EXPECT_LE(first[pair].black.kind, 7);
+  }
+}
+
+}  // namespace
+}  // namespace quordel
