@@ -598,7 +598,9 @@ def test_clock_changes(x):
         "ahead": {"FAKETIME": "+1d", "FAKETIME_START_AFTER_SECONDS": "2"},
     }
     for name, env in cases.items():
-        env = dict(env, LD_PRELOAD=library, FAKETIME_NO_CACHE="1")
+        # A sanitizer build wants its runtime first; faketime comes first here on purpose.
+        env = dict(env, LD_PRELOAD=library, FAKETIME_NO_CACHE="1",
+                   ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
         app = App(x, "quordel_window_probe", env=env)
         try:
             wait_for_screen(x, page, timeout=15)
