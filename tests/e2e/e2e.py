@@ -491,7 +491,8 @@ def test_clipboard_outlives_nothing(x):
         app.keys("a")
         wait_clipboard(x, "97")
         app.keys("Escape", "space")
-        check(app.wait_exit(5) == 0, "exit code")
+        code = app.wait_exit(5)
+        check(code == 0, "exit code %s; stderr: %s" % (code, app.stderr()[-2000:]))
         check(clipboard(x) in (None, ""), "no owner is left behind")
     finally:
         app.stop()
@@ -511,7 +512,8 @@ def test_end_program(x):
         time.sleep(0.3)
         check(app.proc.poll() is None, "the program waits for a key")
         app.keys("space")
-        check(app.wait_exit(5) == 0, "exit code")
+        code = app.wait_exit(5)
+        check(code == 0, "exit code %s; stderr: %s" % (code, app.stderr()[-2000:]))
     finally:
         app.stop()
 
