@@ -527,7 +527,8 @@ def test_clipboard_outlives_nothing(x):
         app.keys("a")
         wait_clipboard(x, "97")
         app.keys("Escape", "space")
-        check(app.wait_exit(5) == 0, "exit code")
+        code = app.wait_exit(5)
+        check(code == 0, "exit code %s; stderr: %s" % (code, app.stderr()[-2000:]))
         check(clipboard(x) in (None, ""), "no owner is left behind")
     finally:
         app.stop()
@@ -547,7 +548,8 @@ def test_end_program(x):
         time.sleep(0.3)
         check(app.proc.poll() is None, "the program waits for a key")
         app.keys("space")
-        check(app.wait_exit(5) == 0, "exit code")
+        code = app.wait_exit(5)
+        check(code == 0, "exit code %s; stderr: %s" % (code, app.stderr()[-2000:]))
     finally:
         app.stop()
 
@@ -638,10 +640,10 @@ def test_clock_changes(x):
         "ahead": {"FAKETIME": "+1d", "FAKETIME_START_AFTER_SECONDS": "2"},
     }
     for name, env in cases.items():
-        env = dict(env, LD_PRELOAD=library, FAKETIME_NO_CACHE="1")
-        # ASan wants its runtime first among the libraries; the preloaded clock comes before it.
-        env["ASAN_OPTIONS"] = (os.environ.get("ASAN_OPTIONS", "") +
-                               " detect_leaks=0 verify_asan_link_order=0").strip()
+        # A sanitizer build wants its runtime first; faketime comes first here on purpose.
+        env = dict(env, LD_PRELOAD=library, FAKETIME_NO_CACHE="1",
+                   ASAN_OPTIONS=(os.environ.get("ASAN_OPTIONS", "") +
+                                 " detect_leaks=0 verify_asan_link_order=0").strip())
         app = App(x, "quordel_window_probe", env=env)
         try:
             wait_for_screen(x, page, timeout=15)
