@@ -474,7 +474,8 @@ def test_message_box(x):
         no_x = left + (width - 176) // 2 + 96 + 40
         no_y = top + height - 16 - 13
         x.run("xdotool", "mousemove", str(no_x), str(no_y), "click", "1")
-        app.wait_exit(5)
+        code = app.wait_exit(5)
+        check(code == 1, "exit code %s after No, expected the error's 1" % code)
     finally:
         app.stop()
 

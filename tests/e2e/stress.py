@@ -374,8 +374,14 @@ def fault_end(x, state, fault):
         time.sleep(0.3)
     try:
         check(app.proc.poll() is None, "the program ended before the fault")
+        expected = 0
         if fault == "window closed":
             e2e.send_delete_window(x, app.window)
+        elif fault == "the box closed":
+            e2e.send_delete_window(x, app.find_window("^Unhandled Error"))
+            expected = 1  # closing the box answers No: the error's exit code
+        elif fault == "Alt+F4":
+            x.run("xdotool", "key", "alt+F4")
         else:
             x.run("xdotool", "key", "ctrl+Pause")
         seconds = time_exit(app, 10 * e2e.TIME_SCALE)
@@ -384,7 +390,7 @@ def fault_end(x, state, fault):
             raise Failure("%s, %s: the program did not end" % (state, fault))
         code = app.proc.returncode
         ROWS.append((state, fault, "ended, exit code %d" % code, seconds))
-        check(code == 0, "%s, %s: exit code %d" % (state, fault, code))
+        check(code == expected, "%s, %s: exit code %d" % (state, fault, code))
         check(seconds <= 2 * e2e.TIME_SCALE, "%s, %s: ended after %.2f s" % (state, fault,
                                                                            seconds))
     finally:
@@ -392,11 +398,15 @@ def fault_end(x, state, fault):
 
 
 def test_fault_end(x):
-    """The window closed and Ctrl+Break in every waiting state: exit code 0 within 2 s."""
+    """The window closed, Ctrl+Break and Alt+F4 in every waiting state: exit code 0 within 2 s.
+    In the error box, which holds the keyboard, Ctrl+Break ends the program too; closing the box
+    itself answers No."""
     try:
-        for state in END_STATES + ["message box"]:
-            for fault in ("window closed", "Ctrl+Break"):
+        for state in END_STATES:
+            for fault in ("window closed", "Ctrl+Break", "Alt+F4"):
                 fault_end(x, state, fault)
+        for fault in ("window closed", "Ctrl+Break", "the box closed"):
+            fault_end(x, "message box", fault)
     finally:
         print_table()
 

@@ -256,7 +256,12 @@ void on_special(int key, int, int) {
   }
 }
 
-void on_close() { end_now(); }
+// freeglut also reports the window's close when glutMainLoop tears the window down after the
+// logic ended by itself; that is no user's doing and must not replace the logic's exit code
+// (No in the error box ends with exit_code_after_error).
+void on_close() {
+  if (!shared->leave_loop) end_now();
+}
 
 int on_x_error(Display*, XErrorEvent*) {
   // Selection requestors may vanish at any time; a failed request to one is no fault of ours,
