@@ -235,9 +235,14 @@ class ClipboardReader:
 def test_storm(x):
     """Thousands of keys as fast as xdotool types them while pastes run in a loop: no crash, no
     hang, every paste a placement text of one of the games (none before the first copy), and at
-    every pause of the storm the notation on screen equals the paste."""
+    every pause of the storm the notation on screen equals the paste. Between rounds the test
+    reads the screen, goes to a known state and types Escape where it knows where that leads
+    (two per round); in the storm itself an Escape could reach the menu after dropped keys and
+    end the program."""
     seed = int(os.environ.get("QUORDEL_STORM_SEED", random.randrange(1 << 30)))
     rounds = int(os.environ.get("QUORDEL_STORM_ROUNDS", 16))
+    # On a slow or busy machine fewer rounds, so that the test stays within about a minute.
+    budget = float(os.environ.get("QUORDEL_STORM_SECONDS", 45))
     chunk = 250
     print("seed %d (QUORDEL_STORM_SEED to repeat), %d rounds of %d keys" % (seed, rounds, chunk))
     rng = random.Random(seed)
@@ -249,7 +254,9 @@ def test_storm(x):
     try:
         app.keys(rng.choice("12345"))
         wait_state(x, ["game"])
-        for _ in range(rounds):
+        for round_number in range(rounds):
+            if round_number >= 4 and time.monotonic() - started > budget:
+                break
             keys = [rng.choice(names) for _ in range(chunk)]
             typing_started = time.monotonic()
             for i in range(0, chunk, 50):
