@@ -167,8 +167,9 @@ constexpr Board boards[game_count + 1] = {
 
 // ---- A host that can hold the notation in its copy -----------------------------------------
 
-// Forwards to the runner's host; once armed, the next copy to the clipboard holds the logic
-// until release(), so that keys pile up exactly as they would while the program is busy.
+// Forwards to the runner's host; the copy to the clipboard armed for holds the logic until
+// release(), so that keys pile up exactly as they would while the program is busy. The copy is
+// named by its number, as the logic may still be behind the keys that lead to it.
 class GateHost final : public Host {
  public:
   void forward_to(HeadlessHost* inner) { inner_ = inner; }
@@ -181,16 +182,16 @@ class GateHost final : public Host {
   void copy_text(std::string_view text) override {
     inner_->copy_text(text);
     std::unique_lock lock(mutex_);
-    if (!armed_) return;
+    if (++copies_ != held_copy_) return;
     held_ = true;
     changed_.notify_all();
-    changed_.wait_for(lock, 10s, [&] { return !armed_; });
-    armed_ = held_ = false;
+    changed_.wait_for(lock, 10s, [&] { return !held_; });
+    held_ = false;
   }
 
-  void arm() {
+  void arm(long copy_number) {
     std::lock_guard lock(mutex_);
-    armed_ = true;
+    held_copy_ = copy_number;
   }
   bool wait_held() {
     std::unique_lock lock(mutex_);
@@ -199,7 +200,7 @@ class GateHost final : public Host {
   void release() {
     {
       std::lock_guard lock(mutex_);
-      armed_ = false;
+      held_ = false;
     }
     changed_.notify_all();
   }
@@ -208,7 +209,8 @@ class GateHost final : public Host {
   HeadlessHost* inner_ = nullptr;
   std::mutex mutex_;
   std::condition_variable changed_;
-  bool armed_ = false, held_ = false;
+  long copies_ = 0, held_copy_ = 0;
+  bool held_ = false;
 };
 
 // ---- The storm ----------------------------------------------------------------------------
@@ -297,7 +299,7 @@ class KeyStorm : public ::testing::Test {
         ASSERT_TRUE(wait_for_room()) << "the program stopped taking keys";
       }
       const bool hold = model_.copies(key) && below(rng_, 4) == 0;
-      if (hold) gate_.arm();
+      if (hold) gate_.arm(figures_.notations + 1);
       send(key);
       model_.take(key, figures_);
       if (hold) {
@@ -305,12 +307,28 @@ class KeyStorm : public ::testing::Test {
         if (::testing::Test::HasFatalFailure()) return;
       }
     }
+    // A Pause left pending would hold the program; the key that ends it is swallowed.
+    if (model_.swallows_next()) {
+      send(character(space));
+      model_.take(character(space), figures_);
+    }
     ++figures_.bursts;
+  }
+
+  std::string describe() const {
+    constexpr const char* screens[] = {"menu", "game", "notation prompt", "notation text"};
+    return std::string(run_.finished() ? "ended" : "running") + ", " +
+           std::to_string(waiting_key_count()) +
+           " keys waiting; the model: " + screens[static_cast<int>(model_.screen)] + ", game " +
+           std::to_string(model_.game) + ", " + std::to_string(model_.dealt) + " pairs" +
+           (run_.failure().empty() ? "" : "; ") + run_.failure() +
+           "\nrow 2: " + read_text_row(run_.page(), 2) +
+           "\nrow 30: " + read_text_row(run_.page(), text_rows);
   }
 
   // The program at rest after a burst, against the model.
   void check_at_rest() {
-    ASSERT_TRUE(run_.wait_idle()) << "the program did not come to rest; " << run_.failure();
+    ASSERT_TRUE(run_.wait_idle()) << "the program did not come to rest: " << describe();
     const std::vector<std::uint8_t> page = run_.page();
     ASSERT_LE(*std::max_element(page.begin(), page.end()), 15) << "a pixel outside the palette";
     ASSERT_EQ(run_.host().clipboard_writes(), figures_.notations);
