@@ -1,6 +1,7 @@
-#include <cstdio>
+// Quordel: the program's logic in its window.
+#include "platform/window/window_program.h"
+#include "shell/shell.h"
 
-int main() {
-  std::fputs("quordel: the window is not built yet\n", stderr);
-  return 1;
+int main(int argc, char** argv) {
+  return quordel::run_window_program(argc, argv, [] { quordel::run_main_menu(); });
 }

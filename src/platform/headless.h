@@ -2,7 +2,8 @@
 // straight from memory.
 //
 // Drawing on the test's own thread (pictures):
-//   fresh_page();                         // reset_platform() + set_screen_mode(12)
+//   fresh_page();                         // reset_platform() + set_screen_mode(12); the
+//                                         // shared state is left alone (reset_shared_state())
 //   draw_die_face_3();                    // or any drawing call
 //   EXPECT_EQ(page_region_ascii(0, 0, 7, 3), "0000ffff\n...");  // one char per pixel
 //   pixel(x, y); count_pixels(colour, x0, y0, x1, y1); read_text_row(row);
@@ -21,7 +22,8 @@
 // The destructor requests exit and joins, so no test hangs. Every wait takes a timeout
 // (default 5 s) and returns false / nullopt when it runs out. One runner at a time: the
 // platform is global. The error box is answered by the host's policy (Yes unless
-// host().set_answer(false)); every box is recorded.
+// host().set_answer(false)); every box is recorded. Without any installed host (pictures on
+// the test's thread) an error box is written to stderr and answered Yes.
 #pragma once
 
 #include <atomic>

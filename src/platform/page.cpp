@@ -270,23 +270,26 @@ void copy_page(std::uint8_t* indices) {
   }
 }
 
+// Two pixels per table look-up: a 256-entry table of RGBA pairs indexed by two palette
+// indices packed into one byte.
 void copy_page_rgba(std::uint8_t* rgba) {
-  static constexpr auto rgba_of = [] {
-    std::array<std::uint32_t, 256> table{};
-    for (int i = 0; i < 256; ++i) {
-      const std::uint32_t rgb = palette_rgb[i & 15];
-      table[i] = (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16 | 0xFF000000u;
-    }
+  static constexpr auto pair_rgba = [] {
+    std::array<std::uint64_t, 256> table{};
+    auto rgba_of = [](int index) -> std::uint64_t {
+      const std::uint32_t rgb = palette_rgb[index];
+      return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16 | 0xFF000000u;
+    };
+    for (int i = 0; i < 256; ++i) table[i] = rgba_of(i & 15) | rgba_of(i >> 4) << 32;
     return table;
   }();
   for (int i = 0; i < page_words; ++i) {
-    std::uint64_t word = load_word(i);
-    std::array<std::uint32_t, pixels_per_word> out;
-    for (auto& pixel : out) {
-      pixel = rgba_of[word & 0xFF];
-      word >>= 8;
-    }
-    std::memcpy(rgba + i * pixels_per_word * 4, out.data(), sizeof out);
+    const std::uint64_t nibbles = load_word(i) & 0x0F0F0F0F0F0F0F0F;
+    const std::uint64_t packed = nibbles | nibbles >> 4;  // byte 2k: pixel 2k, pixel 2k+1
+    std::uint8_t* out = rgba + i * pixels_per_word * 4;
+    // Straight to the output: a staging array read back whole stalls on store forwarding.
+    const std::uint64_t pairs[4] = {pair_rgba[packed & 0xFF], pair_rgba[packed >> 16 & 0xFF],
+                                    pair_rgba[packed >> 32 & 0xFF], pair_rgba[packed >> 48 & 0xFF]};
+    for (int k = 0; k < 4; ++k) std::memcpy(out + 8 * k, &pairs[k], sizeof pairs[k]);
   }
 }
 

@@ -1,0 +1,436 @@
+#include "platform/window/window_program.h"
+
+// clang-format off
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+// clang-format on
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/platform.h"
+#include "platform/window/icon.h"
+#include "platform/window/message_box.h"
+#include "platform/window/x_services.h"
+
+namespace quordel {
+
+namespace {
+
+// The five display states that Alt+Enter steps through, in order.
+enum class DisplayState { windowed, stretched, stretched_smooth, square, square_smooth };
+constexpr int display_state_count = 5;
+
+constexpr std::uint8_t scan_delete = 83;
+
+struct SpecialKey {
+  int glut_key;
+  std::uint8_t scan_code;
+};
+// clang-format off
+constexpr SpecialKey special_keys[] = {
+    {GLUT_KEY_F1, 59},  {GLUT_KEY_F2, 60},  {GLUT_KEY_F3, 61},   {GLUT_KEY_F4, 62},
+    {GLUT_KEY_F5, 63},  {GLUT_KEY_F6, 64},  {GLUT_KEY_F7, 65},   {GLUT_KEY_F8, 66},
+    {GLUT_KEY_F9, 67},  {GLUT_KEY_F10, 68}, {GLUT_KEY_F11, 133}, {GLUT_KEY_F12, 134},
+    {GLUT_KEY_UP, 72},  {GLUT_KEY_DOWN, 80}, {GLUT_KEY_LEFT, 75}, {GLUT_KEY_RIGHT, 77},
+    {GLUT_KEY_HOME, 71}, {GLUT_KEY_END, 79}, {GLUT_KEY_PAGE_UP, 73}, {GLUT_KEY_PAGE_DOWN, 81},
+    {GLUT_KEY_INSERT, 82}, {GLUT_KEY_DELETE, scan_delete}, {GLUT_KEY_BEGIN, 76},
+};
+// clang-format on
+
+// Everything the threads share. The event-loop thread owns the GL and freeglut state; the
+// others only set these flags and wake it.
+struct Shared {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool window_ready = false;                 // guarded by mutex
+  bool logic_done = false;                   // guarded by mutex
+  int logic_exit_code = 0;                   // guarded by mutex
+  std::optional<std::string> pending_title;  // guarded by mutex
+  bool pending_fullscreen = false;           // guarded by mutex
+
+  std::atomic<bool> commands_waiting{false};
+  std::atomic<bool> leave_loop{false};
+  std::atomic<bool> ending{false};  // the window is going: waits and boxes give up
+  // Closed, Alt+F4 or Ctrl+Break: exit code 0 whatever the logic was in the middle of.
+  std::atomic<bool> ended_by_user{false};
+  std::atomic<std::uint64_t> version_sent{~std::uint64_t{0}};
+
+  XServices services;
+};
+
+Shared* shared = nullptr;
+
+// Event-loop thread only.
+struct Loop {
+  GLuint texture = 0;
+  std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(page_width * page_height * 4);
+  std::uint64_t shown_version = ~std::uint64_t{0};
+  DisplayState state = DisplayState::windowed;
+  int width = page_width, height = page_height;
+  bool first_frame = true;
+  Display* display = nullptr;  // freeglut's connection
+  Window window = 0;
+  int windowed_x = 0, windowed_y = 0;
+};
+Loop* loop = nullptr;
+
+void end_now() {
+  shared->ended_by_user = true;
+  shared->ending = true;
+  request_exit(0);
+  glutLeaveMainLoop();
+}
+
+// A window manager that knows the full-screen state gets asked through freeglut; with none,
+// the window itself is moved over the whole screen and back.
+bool window_manager_does_fullscreen() {
+  Display* display = loop->display;
+  const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
+  const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", True);
+  if (supported == None || fullscreen == None) return false;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM,
+                         &type, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    found = std::find(atoms, atoms + count, fullscreen) != atoms + count;
+  }
+  if (data) XFree(data);
+  return found;
+}
+
+void set_display_state(DisplayState next) {
+  const bool was_windowed = loop->state == DisplayState::windowed;
+  loop->state = next;
+  Display* display = loop->display;
+  if (next == DisplayState::windowed && !was_windowed) {
+    if (window_manager_does_fullscreen()) {
+      glutLeaveFullScreen();
+      glutReshapeWindow(page_width, page_height);
+    } else {
+      XMoveResizeWindow(display, loop->window, loop->windowed_x, loop->windowed_y, page_width,
+                        page_height);
+    }
+  } else if (next != DisplayState::windowed && was_windowed) {
+    if (window_manager_does_fullscreen()) {
+      glutFullScreen();
+    } else {
+      const int screen = DefaultScreen(display);
+      XMoveResizeWindow(display, loop->window, 0, 0,
+                        static_cast<unsigned>(DisplayWidth(display, screen)),
+                        static_cast<unsigned>(DisplayHeight(display, screen)));
+      XRaiseWindow(display, loop->window);
+    }
+  }
+  glutPostRedisplay();
+}
+
+void apply_commands() {
+  if (!shared->commands_waiting.exchange(false)) return;
+  std::optional<std::string> title;
+  bool fullscreen;
+  {
+    std::lock_guard lock(shared->mutex);
+    title.swap(shared->pending_title);
+    fullscreen = std::exchange(shared->pending_fullscreen, false);
+  }
+  if (title) glutSetWindowTitle(title->c_str());
+  if (fullscreen) set_display_state(DisplayState::stretched);
+}
+
+void on_display() {
+  if (shared->leave_loop) {
+    glutLeaveMainLoop();
+    return;
+  }
+  apply_commands();
+  const std::uint64_t version = page_version();
+  if (version != loop->shown_version) {
+    copy_page_rgba(loop->rgba.data());
+    glBindTexture(GL_TEXTURE_2D, loop->texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, page_width, page_height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    loop->rgba.data());
+    loop->shown_version = version;
+  }
+
+  const DisplayState state = loop->state;
+  const bool smooth =
+      state == DisplayState::stretched_smooth || state == DisplayState::square_smooth;
+  int x = 0, y = 0, w = loop->width, h = loop->height;
+  if (state == DisplayState::square || state == DisplayState::square_smooth) {
+    // Square pixels: a whole-number scale when the page fits at least once, else the largest
+    // that keeps the aspect; centred on black.
+    double scale = std::min(static_cast<double>(loop->width) / page_width,
+                            static_cast<double>(loop->height) / page_height);
+    if (scale >= 1) scale = std::floor(scale);
+    w = static_cast<int>(std::lround(page_width * scale));
+    h = static_cast<int>(std::lround(page_height * scale));
+    x = (loop->width - w) / 2;
+    y = (loop->height - h) / 2;
+  }
+  glViewport(0, 0, loop->width, loop->height);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glViewport(x, y, w, h);
+  const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 1);
+  glVertex2f(-1, -1);
+  glTexCoord2f(1, 1);
+  glVertex2f(1, -1);
+  glTexCoord2f(1, 0);
+  glVertex2f(1, 1);
+  glTexCoord2f(0, 0);
+  glVertex2f(-1, 1);
+  glEnd();
+  glutSwapBuffers();
+
+  if (loop->first_frame) {
+    loop->first_frame = false;
+    std::lock_guard lock(shared->mutex);
+    shared->window_ready = true;
+    shared->changed.notify_all();
+  }
+}
+
+void on_reshape(int width, int height) {
+  loop->width = std::max(1, width);
+  loop->height = std::max(1, height);
+  glutPostRedisplay();
+}
+
+void on_keyboard(unsigned char key, int, int) {
+  if (key == 13 && (glutGetModifiers() & GLUT_ACTIVE_ALT)) {
+    set_display_state(
+        static_cast<DisplayState>((static_cast<int>(loop->state) + 1) % display_state_count));
+    return;
+  }
+  // Delete comes as the DEL character, but is a key without a character code.
+  if (key == 127) {
+    push_scan_code_key(scan_delete);
+  } else {
+    push_character_key(key);
+  }
+}
+
+void on_special(int key, int, int) {
+  if (key == GLUT_KEY_F4 && (glutGetModifiers() & GLUT_ACTIVE_ALT)) {
+    end_now();
+    return;
+  }
+  // Modifiers alone (Shift, Ctrl, Alt, Super, Num Lock) are in no table and put nothing in the
+  // buffer; Ctrl+Num Lock is the services thread's.
+  for (const auto& entry : special_keys) {
+    if (entry.glut_key == key) push_scan_code_key(entry.scan_code);
+  }
+}
+
+void on_close() { end_now(); }
+
+int on_x_error(Display*, XErrorEvent*) {
+  // Selection requestors may vanish at any time; a failed request to one is no fault of ours,
+  // and no other request of the program may end the process.
+  return 0;
+}
+
+void set_icon(Display* display, Window window) {
+  std::vector<unsigned long> property;  // Xlib's format 32 is long.
+  for (int size : {32, 16}) {
+    const IconImage image = decode_icon_image(program_icon(), size);
+    if (image.size == 0) continue;
+    property.push_back(static_cast<unsigned long>(image.size));
+    property.push_back(static_cast<unsigned long>(image.size));
+    for (std::uint32_t pixel : image.argb) property.push_back(pixel);
+  }
+  if (property.empty()) return;
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(property.data()),
+                  static_cast<int>(property.size()));
+  XFlush(display);
+}
+
+class WindowHost final : public Host {
+ public:
+  void wait_for_window() override {
+    std::unique_lock lock(shared->mutex);
+    shared->changed.wait(lock, [] { return shared->window_ready || shared->ending; });
+  }
+  void set_title(std::string_view title) override {
+    {
+      std::lock_guard lock(shared->mutex);
+      shared->pending_title = std::string(title);
+    }
+    shared->commands_waiting = true;
+    shared->services.wake();
+  }
+  void set_fullscreen() override {
+    {
+      std::lock_guard lock(shared->mutex);
+      shared->pending_fullscreen = true;
+    }
+    shared->commands_waiting = true;
+    shared->services.wake();
+  }
+  void copy_text(std::string_view text) override { shared->services.copy_text(std::string(text)); }
+  bool ask_continue(std::string_view title, std::string_view text) override {
+    return show_message_box(title, text, BoxButtons::yes_no, &shared->ending);
+  }
+};
+
+}  // namespace
+
+int run_window_program(int argc, char** argv, const std::function<void()>& logic) {
+  XInitThreads();
+  // glutInit aborts the process without a display; find out first.
+  Display* probe = XOpenDisplay(nullptr);
+  if (probe == nullptr) {
+    const char* name = std::getenv("DISPLAY");
+    std::fprintf(stderr, "quordel: cannot open the display %s\n",
+                 name && *name ? name : "(DISPLAY is not set)");
+    return 1;
+  }
+  const int windowed_x = std::max(0, (DisplayWidth(probe, DefaultScreen(probe)) - page_width) / 2);
+  const int windowed_y =
+      std::max(0, (DisplayHeight(probe, DefaultScreen(probe)) - page_height) / 2);
+  XSetErrorHandler(on_x_error);
+
+  Shared state;
+  Loop loop_state;
+  shared = &state;
+  loop = &loop_state;
+
+  glutInit(&argc, argv);
+  glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
+  glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
+  glutInitWindowSize(page_width, page_height);
+  glutInitWindowPosition(windowed_x, windowed_y);
+  glutCreateWindow("Quordel");
+  // Closed only now: a server left with no client at all may reset and refuse freeglut.
+  XCloseDisplay(probe);
+
+  const GLenum glew_status = glewInit();
+  if (glew_status != GLEW_OK) {
+    const std::string message = reinterpret_cast<const char*>(glewGetErrorString(glew_status));
+    std::fprintf(stderr, "quordel: %s\n", message.c_str());
+    show_message_box("Quordel", message, BoxButtons::ok);
+    return 1;
+  }
+  // Framebuffer objects would only matter for drawing off screen; the page reaches the screen as
+  // a texture, which every OpenGL has, so their absence is no reason to stop.
+  [[maybe_unused]] const bool has_framebuffer_objects =
+      glewIsSupported("GL_EXT_framebuffer_object");
+
+  Display* display = glXGetCurrentDisplay();
+  const Window window = glXGetCurrentDrawable();
+  loop->display = display;
+  loop->window = window;
+  loop->windowed_x = windowed_x;
+  loop->windowed_y = windowed_y;
+  set_icon(display, window);
+  // Without a window manager the window's own border would show (and freeglut's full screen
+  // would push the page one pixel off the screen to hide it).
+  XSetWindowBorderWidth(display, window, 0);
+
+  glGenTextures(1, &loop->texture);
+  glBindTexture(GL_TEXTURE_2D, loop->texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page_width, page_height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glEnable(GL_TEXTURE_2D);
+
+  glutDisplayFunc(on_display);
+  glutReshapeFunc(on_reshape);
+  glutKeyboardFunc(on_keyboard);
+  glutSpecialFunc(on_special);
+  glutCloseFunc(on_close);
+
+  XServiceHooks hooks;
+  hooks.frame_due = [] {
+    const std::uint64_t version = page_version();
+    const bool due = version != shared->version_sent.exchange(version) ||
+                     shared->commands_waiting.load() || shared->leave_loop.load() ||
+                     shared->ending.load();
+    return due;
+  };
+  hooks.on_pause = [] { push_pause(); };
+  hooks.on_break = [] {
+    shared->ended_by_user = true;
+    shared->ending = true;
+    shared->leave_loop = true;
+    request_exit(0);
+  };
+  // Without the services there is no clipboard and no pacing: nothing would ever be shown.
+  if (!state.services.start(window, std::move(hooks))) {
+    std::fputs("quordel: cannot open a second connection to the display\n", stderr);
+    return 1;
+  }
+
+  WindowHost host;
+  reset_platform();
+  install_host(&host);
+  std::thread logic_thread([&logic] {
+    pthread_setname_np(pthread_self(), "quordel-logic");
+    const int code = run_logic(logic);
+    {
+      std::lock_guard lock(shared->mutex);
+      shared->logic_done = true;
+      shared->logic_exit_code = code;
+      shared->changed.notify_all();
+    }
+    shared->leave_loop = true;
+    shared->services.wake();
+  });
+
+  glutMainLoop();
+
+  // However the loop ended, the logic stops at its next operation; give it a moment, but never
+  // let a logic that is deep in a computation hold the program open.
+  shared->ending = true;
+  request_exit(0);
+  bool logic_finished;
+  int exit_code = 0;
+  {
+    std::unique_lock lock(shared->mutex);
+    shared->changed.notify_all();
+    logic_finished =
+        shared->changed.wait_for(lock, std::chrono::seconds(2), [] { return shared->logic_done; });
+    if (logic_finished && !shared->ended_by_user) exit_code = shared->logic_exit_code;
+  }
+  state.services.stop();  // hands the clipboard to a clipboard manager first
+  if (!logic_finished) {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
+  logic_thread.join();
+  install_host(nullptr);
+  shared = nullptr;
+  loop = nullptr;
+  return exit_code;
+}
+
+}  // namespace quordel

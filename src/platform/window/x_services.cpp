@@ -1,0 +1,303 @@
+#include "platform/window/x_services.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace quordel {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// About 30 frames a second, paced by the monotonic clock, so that the wall clock stopping or
+// jumping never stalls the display.
+constexpr auto frame_interval = std::chrono::microseconds(33333);
+constexpr auto handover_limit = std::chrono::seconds(2);
+
+std::string to_latin1(const std::string& utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
+      const unsigned code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+      out += code < 0x100 ? static_cast<char>(code) : '?';
+      ++i;
+    } else if ((c & 0xC0) != 0x80) {
+      out += '?';
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+struct XServices::State {
+  Display* display = nullptr;
+  Window window = 0;  // the program's
+  Window owner = 0;   // our hidden selection owner
+  XServiceHooks hooks;
+  std::thread thread;
+  int wake_read = -1, wake_write = -1;
+
+  std::mutex mutex;
+  std::optional<std::string> pending_text;  // guarded by mutex
+  bool stopping = false;                    // guarded by mutex
+
+  // Thread-only state.
+  std::string text;
+  bool owning = false;
+  Atom clipboard{}, targets{}, utf8_string{}, text_atom{}, text_plain{}, text_plain_utf8{},
+      clipboard_manager{}, save_targets{}, handover_property{};
+
+  void run();
+  void take_selection();
+  void serve(const XSelectionRequestEvent& request);
+  void on_key(XKeyEvent& key);
+  void hand_over();
+  void drain_wake_pipe() {
+    char buffer[64];
+    while (read(wake_read, buffer, sizeof buffer) > 0) {
+    }
+  }
+};
+
+XServices::XServices() : state_(std::make_unique<State>()) {}
+XServices::~XServices() { stop(); }
+
+bool XServices::start(unsigned long window, XServiceHooks hooks) {
+  State& s = *state_;
+  s.display = XOpenDisplay(nullptr);
+  if (s.display == nullptr) return false;
+  int fds[2];
+  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+    XCloseDisplay(s.display);
+    s.display = nullptr;
+    return false;
+  }
+  s.wake_read = fds[0];
+  s.wake_write = fds[1];
+  s.window = window;
+  s.hooks = std::move(hooks);
+  Display* d = s.display;
+  s.clipboard = XInternAtom(d, "CLIPBOARD", False);
+  s.targets = XInternAtom(d, "TARGETS", False);
+  s.utf8_string = XInternAtom(d, "UTF8_STRING", False);
+  s.text_atom = XInternAtom(d, "TEXT", False);
+  s.text_plain = XInternAtom(d, "text/plain", False);
+  s.text_plain_utf8 = XInternAtom(d, "text/plain;charset=utf-8", False);
+  s.clipboard_manager = XInternAtom(d, "CLIPBOARD_MANAGER", False);
+  s.save_targets = XInternAtom(d, "SAVE_TARGETS", False);
+  s.handover_property = XInternAtom(d, "QUORDEL_SAVE_TARGETS", False);
+  s.owner = XCreateSimpleWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, 0, 0);
+  XSelectInput(d, s.owner, PropertyChangeMask);
+  // Pause, Break and Ctrl+Num Lock never reach freeglut's callbacks; watch the window's keys on
+  // this connection as well (KeyPress may be selected by several clients).
+  XSelectInput(d, s.window, KeyPressMask);
+  XFlush(d);
+  s.thread = std::thread([&s] {
+    pthread_setname_np(pthread_self(), "quordel-x");
+    s.run();
+  });
+  return true;
+}
+
+void XServices::copy_text(std::string text) {
+  State& s = *state_;
+  if (s.display == nullptr) return;
+  {
+    std::lock_guard lock(s.mutex);
+    s.pending_text = std::move(text);
+  }
+  wake();
+}
+
+void XServices::wake() {
+  State& s = *state_;
+  if (s.wake_write >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = write(s.wake_write, &byte, 1);
+  }
+}
+
+void XServices::stop() {
+  State& s = *state_;
+  if (!s.thread.joinable()) return;
+  {
+    std::lock_guard lock(s.mutex);
+    s.stopping = true;
+  }
+  wake();
+  s.thread.join();
+  XDestroyWindow(s.display, s.owner);
+  XCloseDisplay(s.display);
+  s.display = nullptr;
+  close(s.wake_read);
+  close(s.wake_write);
+  s.wake_read = s.wake_write = -1;
+}
+
+void XServices::State::run() {
+  auto next_tick = Clock::now();
+  bool timed_out = true;
+  while (true) {
+    drain_wake_pipe();
+    std::optional<std::string> new_text;
+    bool stop_now;
+    {
+      std::lock_guard lock(mutex);
+      new_text.swap(pending_text);
+      stop_now = stopping;
+    }
+    if (new_text) {
+      text = std::move(*new_text);
+      take_selection();
+    }
+    if (stop_now) {
+      hand_over();
+      return;
+    }
+
+    // A poll that ran out is a tick too, so that even a clock that stands still (or one that
+    // jumped back) keeps the display going.
+    const auto now = Clock::now();
+    if (timed_out || now >= next_tick || next_tick - now > frame_interval) {
+      next_tick = now + frame_interval;
+      if (hooks.frame_due && hooks.frame_due()) {
+        // A synthetic Expose wakes freeglut's loop on its own thread, which then redraws.
+        XEvent expose{};
+        expose.xexpose.type = Expose;
+        expose.xexpose.window = window;
+        expose.xexpose.width = 1;
+        expose.xexpose.height = 1;
+        XSendEvent(display, window, False, ExposureMask, &expose);
+        XFlush(display);
+      }
+    }
+
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      switch (event.type) {
+        case SelectionRequest:
+          serve(event.xselectionrequest);
+          break;
+        case SelectionClear:
+          if (event.xselectionclear.selection == clipboard) owning = false;
+          break;
+        case KeyPress:
+          on_key(event.xkey);
+          break;
+        default:
+          break;
+      }
+    }
+
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_tick - Clock::now());
+    std::array<pollfd, 2> fds{{{ConnectionNumber(display), POLLIN, 0}, {wake_read, POLLIN, 0}}};
+    const int timeout = static_cast<int>(std::clamp<long>(
+        wait.count(), 0, std::chrono::ceil<std::chrono::milliseconds>(frame_interval).count()));
+    timed_out = poll(fds.data(), fds.size(), timeout) == 0;
+  }
+}
+
+void XServices::State::take_selection() {
+  XSetSelectionOwner(display, clipboard, owner, CurrentTime);
+  owning = XGetSelectionOwner(display, clipboard) == owner;
+}
+
+void XServices::State::serve(const XSelectionRequestEvent& request) {
+  XEvent reply{};
+  reply.xselection.type = SelectionNotify;
+  reply.xselection.display = display;
+  reply.xselection.requestor = request.requestor;
+  reply.xselection.selection = request.selection;
+  reply.xselection.target = request.target;
+  reply.xselection.property = None;
+  reply.xselection.time = request.time;
+
+  // Clients older than the ICCCM's second edition name no property: use the target.
+  const Atom property = request.property == None ? request.target : request.property;
+  const long max_bytes = XMaxRequestSize(display) * 4 - 256;
+  const Atom target = request.target;
+  if (owning && request.selection == clipboard && request.owner == owner) {
+    if (target == targets) {
+      const std::array<Atom, 6> offered = {targets,   utf8_string, XA_STRING,
+                                           text_atom, text_plain,  text_plain_utf8};
+      XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(offered.data()),
+                      static_cast<int>(offered.size()));
+      reply.xselection.property = property;
+    } else if (target == utf8_string || target == text_atom || target == text_plain ||
+               target == text_plain_utf8 || target == XA_STRING) {
+      const bool latin1 = target == XA_STRING;
+      const std::string bytes = latin1 ? to_latin1(text) : text;
+      // No incremental transfer: a text too large for one request is refused.
+      if (static_cast<long>(bytes.size()) <= max_bytes) {
+        const Atom type = latin1 ? XA_STRING : (target == text_atom ? utf8_string : target);
+        XChangeProperty(display, request.requestor, property, type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(bytes.data()),
+                        static_cast<int>(bytes.size()));
+        reply.xselection.property = property;
+      }
+    }
+  }
+  // A requestor that has gone away makes these fail; the error handler drops such errors.
+  XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+  XFlush(display);
+}
+
+void XServices::State::on_key(XKeyEvent& key) {
+  char buffer[16];
+  KeySym keysym = NoSymbol;
+  XLookupString(&key, buffer, sizeof buffer, &keysym, nullptr);
+  const bool control = key.state & ControlMask;
+  if (keysym == XK_Break || (keysym == XK_Pause && control)) {
+    if (hooks.on_break) hooks.on_break();
+  } else if (keysym == XK_Pause || (keysym == XK_Num_Lock && control)) {
+    if (hooks.on_pause) hooks.on_pause();
+  }
+}
+
+void XServices::State::hand_over() {
+  if (!owning || XGetSelectionOwner(display, clipboard) != owner) return;
+  if (XGetSelectionOwner(display, clipboard_manager) == None) return;
+  // The manager asks for our targets and copies them while we keep serving, then tells us it
+  // is done with a SelectionNotify; past the limit the text is given up.
+  XConvertSelection(display, clipboard_manager, save_targets, handover_property, owner,
+                    CurrentTime);
+  XFlush(display);
+  const auto deadline = Clock::now() + handover_limit;
+  while (Clock::now() < deadline) {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == SelectionRequest) {
+        serve(event.xselectionrequest);
+      } else if (event.type == SelectionNotify && event.xselection.selection == clipboard_manager) {
+        return;
+      } else if (event.type == SelectionClear && event.xselectionclear.selection == clipboard) {
+        owning = false;
+      }
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(std::max<long>(0, left.count())));
+  }
+}
+
+}  // namespace quordel

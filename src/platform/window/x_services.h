@@ -1,0 +1,42 @@
+// The window's helpers that run on a thread of their own, with their own Xlib connection: the
+// CLIPBOARD selection, the keys freeglut does not report (Pause, Break, Ctrl+Num Lock), and the
+// display's pace, which wakes the event loop about 30 times a second when a frame is due.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace quordel {
+
+struct XServiceHooks {
+  // Asked at every tick; true when the window should be redrawn.
+  std::function<bool()> frame_due;
+  std::function<void()> on_pause;
+  std::function<void()> on_break;
+};
+
+class XServices {
+ public:
+  XServices();
+  ~XServices();
+  XServices(const XServices&) = delete;
+  XServices& operator=(const XServices&) = delete;
+
+  // Opens the connection and starts the thread; false when the display cannot be opened.
+  // `window` is the program's window: its frames are woken and its keys watched.
+  bool start(unsigned long window, XServiceHooks hooks);
+  // Takes the CLIPBOARD selection with this text; silently nothing when it cannot be had.
+  void copy_text(std::string text);
+  // Checks at once whether a frame is due, instead of at the next tick.
+  void wake();
+  // Hands the clipboard's text to a running clipboard manager (bounded wait), then stops the
+  // thread and closes the connection.
+  void stop();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace quordel
