@@ -182,6 +182,9 @@ class GateHost final : public Host {
   void copy_text(std::string_view text) override {
     inner_->copy_text(text);
     std::unique_lock lock(mutex_);
+    for (const char c : text)
+      texts_digest_ = (texts_digest_ ^ static_cast<std::uint8_t>(c)) * fnv_prime;
+    texts_digest_ = (texts_digest_ ^ '\n') * fnv_prime;
     if (++copies_ != held_copy_) return;
     held_ = true;
     changed_.notify_all();
@@ -197,6 +200,11 @@ class GateHost final : public Host {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, 5s, [&] { return held_; });
   }
+  // Every text copied so far, as one FNV-1a hash: the same seed gives the same positions.
+  std::uint64_t texts_digest() {
+    std::lock_guard lock(mutex_);
+    return texts_digest_;
+  }
   void release() {
     {
       std::lock_guard lock(mutex_);
@@ -209,6 +217,8 @@ class GateHost final : public Host {
   HeadlessHost* inner_ = nullptr;
   std::mutex mutex_;
   std::condition_variable changed_;
+  static constexpr std::uint64_t fnv_prime = 0x100000001b3;
+  std::uint64_t texts_digest_ = 0xcbf29ce484222325;
   long copies_ = 0, held_copy_ = 0;
   bool held_ = false;
 };
@@ -223,8 +233,8 @@ long from_environment(const char* name, long fallback) {
 class KeyStorm : public ::testing::Test {
  protected:
   KeyStorm()
-      : seed_(static_cast<std::uint64_t>(from_environment(
-            "QUORDEL_STORM_SEED", static_cast<long>(std::random_device{}() >> 1)))),
+      : seed_(static_cast<std::uint64_t>(
+            from_environment("QUORDEL_STORM_SEED", static_cast<long>(std::random_device{}())))),
         rng_(seed_) {
     gate_.forward_to(&run_.host());
     install_host(&gate_);
@@ -401,10 +411,10 @@ TEST_F(KeyStorm, TheProgramSurvivesAndEndsCleanly) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf(
       "key storm: %ld keys (%ld dropped, %ld pauses) in %ld bursts (%ld overflowing), %ld games "
-      "opened, %ld pairs dealt, %ld notations shown, %d menu passes, %.1f s\n",
+      "opened, %ld pairs dealt, %ld notations shown (texts %016llx), %d menu passes, %.1f s\n",
       figures_.keys, figures_.dropped, figures_.pauses, figures_.bursts, figures_.overflow_bursts,
-      figures_.games_opened, figures_.pairs_dealt, figures_.notations, passes_before_close,
-      seconds);
+      figures_.games_opened, figures_.pairs_dealt, figures_.notations,
+      static_cast<unsigned long long>(gate_.texts_digest()), passes_before_close, seconds);
   if (keys >= 10000) {
     EXPECT_EQ(figures_.games_seen, 0b111110u) << "not every game was opened";
     EXPECT_GT(figures_.notations, 0);
