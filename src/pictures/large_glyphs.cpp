@@ -100,14 +100,10 @@ constexpr std::array<std::span<const Primitive>, 20> all_glyphs = {
     digit_8,  digit_9,  digit_0,  letter_a, letter_b, letter_c, letter_d,
     letter_e, letter_f, letter_g, letter_h, letter_i, letter_j};
 
-constexpr int count(Op op) {
-  int n = 0;
-  for (auto glyph : all_glyphs)
-    for (const Primitive& p : glyph) n += p.op == op ? 1 : 0;
-  return n;
-}
-static_assert(count(Op::filled_box) == 80 && count(Op::line) == 36 && count(Op::pixel) == 56 &&
-              count(Op::outline) == 0);
+static_assert(count_primitives(all_glyphs, Op::filled_box) == 80 &&
+              count_primitives(all_glyphs, Op::line) == 36 &&
+              count_primitives(all_glyphs, Op::pixel) == 56 &&
+              count_primitives(all_glyphs, Op::outline) == 0);
 
 }  // namespace
 

@@ -14,6 +14,14 @@ struct Primitive {
   std::int16_t x1, y1, x2, y2;
 };
 
+// How many primitives of one kind a family of pictures holds, for checks as the tables compile.
+constexpr int count_primitives(std::span<const std::span<const Primitive>> family, Op op) {
+  int n = 0;
+  for (auto picture : family)
+    for (const Primitive& p : picture) n += p.op == op ? 1 : 0;
+  return n;
+}
+
 // Draws the table at the cell origin (cell_x, cell_y). The colour slot is read as each primitive
 // is drawn, as the settings may say.
 void draw_primitives(std::span<const Primitive> table, const std::int16_t& colour_slot);
