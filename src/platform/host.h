@@ -47,8 +47,8 @@ void push_scan_code_key(std::uint8_t scan_code);
 // Pause: the logic halts at its next operation until another key comes, which is swallowed.
 void push_pause();
 
-// How many times read_key has answered "" since the last key was pushed: the logic is idle
-// in a polling loop once this has moved.
+// How many times read_key has found no key waiting since the last key was pushed: the logic is
+// idle in a polling loop once this has moved.
 std::uint64_t idle_polls();
 // True while the logic blocks in end_program's wait for a new key.
 bool waiting_for_key();

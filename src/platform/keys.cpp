@@ -103,14 +103,14 @@ std::string read_key() {
   begin_operation();
   std::unique_lock lock(mutex_);
   if (waiting_keys() == 0) {
+    // Counted before the wait, so that a watcher sees the logic idle a millisecond sooner; a key
+    // that cuts the wait short resets the count anyway.
+    idle_polls_.fetch_add(1, std::memory_order_release);
     // A short wait that a new key cuts off makes the logic's polling loops nearly free.
     changed_.wait_for(lock, std::chrono::milliseconds(1),
                       [] { return waiting_keys() > 0 || exit_requested_.load(); });
     if (exit_requested_.load()) end_by_request(lock);
-    if (waiting_keys() == 0) {
-      idle_polls_.fetch_add(1, std::memory_order_release);
-      return {};
-    }
+    if (waiting_keys() == 0) return {};
   }
   const Key key = ring_[head_];
   head_ = (head_ + 1) % key_slots;

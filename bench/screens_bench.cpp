@@ -1,0 +1,108 @@
+// Whole screens as the program draws them: the start menu, each game's screen with its four
+// pairs dealt and shown, and each game's placement text. The page benchmarks' memcpy of the
+// page's bytes (BM_MemcpyIndexBytes) is the baseline for the screens; copying a string of the
+// text's length is the baseline for the text.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "games/chess.h"
+#include "games/draughts.h"
+#include "games/frame.h"
+#include "games/makruk.h"
+#include "games/shogi.h"
+#include "games/xiangqi.h"
+#include "pair_display/notation.h"
+#include "pictures/pictures.h"
+#include "platform/headless.h"
+#include "shared_state.h"
+#include "shell/shell.h"
+
+namespace quordel {
+namespace {
+
+// The colour settings and square-number tables exactly as the program sets them: its own start
+// runs headless up to the menu. Then a fresh page for this thread.
+void start_up_as_the_program() {
+  {
+    HeadlessRunner run(run_main_menu);
+    run.wait_idle();
+  }
+  fresh_page();
+}
+
+void BM_StartMenu(benchmark::State& state) {
+  start_up_as_the_program();
+  for (auto _ : state) {
+    clear_screen();
+    draw_start_menu();
+  }
+}
+BENCHMARK(BM_StartMenu);
+
+struct Game {
+  const GameRules& rules;
+  void (*draw_board)();
+};
+const Game chess{chess_rules, draw_chess_board};
+const Game makruk{makruk_rules, draw_makruk_board};
+const Game xiangqi{xiangqi_rules, draw_xiangqi_board};
+const Game shogi{shogi_rules, draw_shogi_board};
+const Game draughts{draughts_rules, draw_draughts_board};
+
+// The screen as the menu opens it, then the four pairs as Space deals them, each rolled, shown
+// and stored; the generator runs on from one iteration to the next.
+void BM_GameScreen(benchmark::State& state, const Game& game) {
+  start_up_as_the_program();
+  for (auto _ : state) {
+    clear_screen();
+    draw_key_help_line();
+    game.draw_board();
+    draw_side_panels();
+    enter_game(game.rules);
+    for (int pair = 1; pair <= pair_count; ++pair) {
+      if (pair > 1) draw_side_panels();
+      place_pair(game.rules, pair);
+      game.rules.draw_pair();
+      store_pair(game.rules, pair);
+    }
+  }
+}
+BENCHMARK_CAPTURE(BM_GameScreen, chess, chess);
+BENCHMARK_CAPTURE(BM_GameScreen, makruk, makruk);
+BENCHMARK_CAPTURE(BM_GameScreen, xiangqi, xiangqi);
+BENCHMARK_CAPTURE(BM_GameScreen, shogi, shogi);
+BENCHMARK_CAPTURE(BM_GameScreen, draughts, draughts);
+
+// The text of one position of four pairs.
+void BM_NotationText(benchmark::State& state, const Game& game) {
+  start_up_as_the_program();
+  place_position(game.rules);
+  for (auto _ : state) {
+    notation_text.clear();
+    append_placement_text(game.rules.game);
+    benchmark::DoNotOptimize(notation_text.data());
+  }
+  state.SetLabel(notation_text);
+}
+BENCHMARK_CAPTURE(BM_NotationText, chess, chess);
+BENCHMARK_CAPTURE(BM_NotationText, makruk, makruk);
+BENCHMARK_CAPTURE(BM_NotationText, xiangqi, xiangqi);
+BENCHMARK_CAPTURE(BM_NotationText, shogi, shogi);
+BENCHMARK_CAPTURE(BM_NotationText, draughts, draughts);
+
+// The floor for the text: copying a string of a Draughts text's length (the longest board).
+void BM_CopyTextOfNotationLength(benchmark::State& state) {
+  const std::string text(40, '1');
+  std::string copy;
+  copy.reserve(text.size());
+  for (auto _ : state) {
+    copy.clear();
+    copy += text;
+    benchmark::DoNotOptimize(copy.data());
+  }
+}
+BENCHMARK(BM_CopyTextOfNotationLength);
+
+}  // namespace
+}  // namespace quordel
