@@ -132,7 +132,12 @@ class App:
         return self
 
     def focus(self):
-        self.x.run("xdotool", "windowfocus", self.window, check_rc=False)
+        # The window may be found before it is mapped, when focusing it fails and the first keys
+        # would go nowhere: try until the server says it has the focus.
+        def focused():
+            self.x.run("xdotool", "windowfocus", self.window, check_rc=False)
+            return self.x.run("xdotool", "getwindowfocus", check_rc=False).strip() == self.window
+        wait_until(focused, 10, "the window to take the keyboard focus")
 
     def keys(self, *keys):
         self.x.run("xdotool", "key", "--delay", "40", *keys)
