@@ -664,6 +664,159 @@ def test_clock_changes(x):
             app.stop()
 
 
+def ink_mask(width, height, dark):
+    """Rows of '#' (dark(px, py)) and '.', cut to the bounding box of the '#'s."""
+    rows = ["".join("#" if dark(px, py) else "." for px in range(width)) for py in range(height)]
+    inked = [i for i, row in enumerate(rows) if "#" in row]
+    if not inked:
+        return []
+    left = min(row.index("#") for row in rows if "#" in row)
+    right = max(row.rindex("#") for row in rows if "#" in row)
+    return [row[left:right + 1] for row in rows[inked[0]:inked[-1] + 1]]
+
+
+def drawn_text_mask(x, text, width, height):
+    """What the X server draws for `text` in the core font "fixed", as ink_mask gives it: the
+    message box draws its lines with that font, so the same server draws the same pixels."""
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    xlib.XDefaultDepth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xlib.XCreatePixmap.restype = ctypes.c_ulong
+    xlib.XCreatePixmap.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint, ctypes.c_uint,
+                                   ctypes.c_uint]
+    xlib.XCreateGC.restype = ctypes.c_void_p
+    xlib.XCreateGC.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_void_p]
+    class XCharStruct(ctypes.Structure):
+        _fields_ = [(name, ctypes.c_short) for name in
+                    ("lbearing", "rbearing", "width", "ascent", "descent", "attributes")]
+
+    class XFontStruct(ctypes.Structure):
+        _fields_ = [("ext_data", ctypes.c_void_p), ("fid", ctypes.c_ulong)] + [
+            (name, ctypes.c_uint) for name in
+            ("direction", "min_char_or_byte2", "max_char_or_byte2", "min_byte1", "max_byte1",
+             "all_chars_exist", "default_char", "n_properties")] + [
+            ("properties", ctypes.c_void_p), ("min_bounds", XCharStruct),
+            ("max_bounds", XCharStruct), ("per_char", ctypes.c_void_p), ("ascent", ctypes.c_int),
+            ("descent", ctypes.c_int)]
+
+    xlib.XLoadQueryFont.restype = ctypes.POINTER(XFontStruct)
+    xlib.XLoadQueryFont.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+    xlib.XSetFont.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_ulong]
+    xlib.XSetForeground.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_ulong]
+    xlib.XFillRectangle.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p, ctypes.c_int,
+                                    ctypes.c_int, ctypes.c_uint, ctypes.c_uint]
+    xlib.XDrawString.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p, ctypes.c_int,
+                                 ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
+    xlib.XGetImage.restype = ctypes.c_void_p
+    xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                               ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class XImage(ctypes.Structure):  # its first fields
+        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                    ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_uint8)),
+                    ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                    ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                    ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                    ("bits_per_pixel", ctypes.c_int)]
+
+    display = xlib.XOpenDisplay(x.display.encode())
+    check(display, "cannot open the display from the test")
+    try:
+        root = xlib.XDefaultRootWindow(display)
+        pixmap = xlib.XCreatePixmap(display, root, width, height, xlib.XDefaultDepth(display, 0))
+        gc = xlib.XCreateGC(display, pixmap, 0, None)
+        font = xlib.XLoadQueryFont(display, b"fixed")
+        check(font, "no core font \"fixed\"")
+        ascent, line_height = font.contents.ascent, font.contents.ascent + font.contents.descent
+        xlib.XSetFont(display, gc, font.contents.fid)
+        xlib.XSetForeground(display, gc, 0xFFFFFF)
+        xlib.XFillRectangle(display, pixmap, gc, 0, 0, width, height)
+        xlib.XSetForeground(display, gc, 0)
+        for i, line in enumerate(text.split("\n")):
+            data = line.encode("latin-1")
+            xlib.XDrawString(display, pixmap, gc, 16, 16 + i * line_height + ascent, data,
+                             len(data))
+        image = ctypes.cast(xlib.XGetImage(display, pixmap, 0, 0, width, height, 0xFFFFFFFF, 2),
+                            ctypes.POINTER(XImage)).contents
+        check(image.bits_per_pixel == 32, "a screen of %d bits a pixel" % image.bits_per_pixel)
+        row = image.bytes_per_line
+        pixels = bytes(image.data[:row * height])
+        return ink_mask(width, height, lambda px, py: not any(
+            pixels[py * row + 4 * px:py * row + 4 * px + 3]))
+    finally:
+        xlib.XCloseDisplay(display)
+
+
+def dialog_window(x):
+    """The id of a window of the dialog type, or None."""
+    for window in x.run("xdotool", "search", "--name", ".", check_rc=False).split():
+        kind = x.run("xprop", "-id", window, "_NET_WM_WINDOW_TYPE", check_rc=False)
+        if "_NET_WM_WINDOW_TYPE_DIALOG" in kind:
+            return window
+    return None
+
+
+def test_glew_failure(x):
+    """An OpenGL that reports no version (a shim preloaded for this test only hands GLEW a
+    glGetString that knows nothing): a box titled "Quordel" with one button and GLEW's error
+    text, which Enter or a click on OK dismisses; then the program ends with exit code 1."""
+    shim = os.path.join(BUILD, "quordel_gl_fail_shim.so")
+    if not os.path.exists(shim):
+        raise Skip("the shim quordel_gl_fail_shim.so is not built")
+    expected = "Missing GL version"  # glewGetErrorString(GLEW_ERROR_NO_GL_VERSION)
+    # The shim comes before a sanitizer's runtime in the load order, which ASan would refuse.
+    env = {"LD_PRELOAD": shim,
+           "ASAN_OPTIONS": (os.environ.get("ASAN_OPTIONS", "") +
+                            " detect_leaks=0 verify_asan_link_order=0").strip()}
+    for dismiss in ("Return", "click"):
+        app = App(x, "quordel", env=env)
+        try:
+            def box():
+                check(app.proc.poll() is None, "the program ended with %s before a box: %s" % (
+                    app.proc.returncode, app.stderr().strip()))
+                return dialog_window(x)
+            window = wait_until(box, 15, "the box")
+            check(x.run("xprop", "-id", window, "WM_NAME").strip() == 'WM_NAME(STRING) = "Quordel"',
+                  "box title")
+            left, top, width, height = geometry(x, window)
+            # xwininfo gives the corner outside the border.
+            border = int(re.search(r"Border width:\s+(\d+)",
+                                   x.run("xwininfo", "-id", window)).group(1))
+            left, top = left + border, top + border
+            buttons_top = height - 16 - 26
+            face = (0xF8, 0xF8, 0xF8)
+
+            def drawn():
+                shot = screenshot(x).crop(left, top, width, height)
+                # One button: a single run of the button's face along a row inside it.
+                line = [shot.at(px, buttons_top + 3) == face for px in range(width)]
+                runs = sum(1 for px in range(width) if line[px] and (px == 0 or not line[px - 1]))
+                mask = ink_mask(width, buttons_top,
+                                lambda px, py: shot.at(px, py) == (0, 0, 0))
+                return (runs, mask) if runs and mask else None
+            runs, mask = wait_until(drawn, 10, "the box to be drawn")
+            check(runs == 1, "%d buttons" % runs)
+            reference = drawn_text_mask(x, expected, width, buttons_top)
+            check(mask == reference, "the box's text is not %r:\n%s\nexpected:\n%s" % (
+                expected, "\n".join(mask), "\n".join(reference)))
+            time.sleep(0.3)
+            check(app.proc.poll() is None, "the program waits for the box")
+            if dismiss == "Return":
+                x.run("xdotool", "key", "Return")
+            else:
+                x.run("xdotool", "mousemove", str(left + width // 2),
+                      str(top + buttons_top + 13), "click", "1")
+            code = app.wait_exit(5)
+            check(code == 1, "exit code %s after %s, expected 1" % (code, dismiss))
+            check("quordel: " + expected in app.stderr(), "standard error: " + app.stderr())
+        finally:
+            app.stop()
+
+
 TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}
 
 
