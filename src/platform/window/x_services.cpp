@@ -62,11 +62,13 @@ struct XServices::State {
   std::string text;
   bool owning = false;
   Atom clipboard{}, targets{}, utf8_string{}, text_atom{}, text_plain{}, text_plain_utf8{},
-      clipboard_manager{}, save_targets{}, handover_property{};
+      multiple{}, atom_pair{}, clipboard_manager{}, save_targets{}, handover_property{};
 
   void run();
   void take_selection();
   void serve(const XSelectionRequestEvent& request);
+  bool convert(Window requestor, Atom target, Atom property);
+  bool convert_multiple(Window requestor, Atom property);
   void on_key(XKeyEvent& key);
   void hand_over();
   void drain_wake_pipe() {
@@ -100,6 +102,8 @@ bool XServices::start(unsigned long window, XServiceHooks hooks) {
   s.text_atom = XInternAtom(d, "TEXT", False);
   s.text_plain = XInternAtom(d, "text/plain", False);
   s.text_plain_utf8 = XInternAtom(d, "text/plain;charset=utf-8", False);
+  s.multiple = XInternAtom(d, "MULTIPLE", False);
+  s.atom_pair = XInternAtom(d, "ATOM_PAIR", False);
   s.clipboard_manager = XInternAtom(d, "CLIPBOARD_MANAGER", False);
   s.save_targets = XInternAtom(d, "SAVE_TARGETS", False);
   s.handover_property = XInternAtom(d, "QUORDEL_SAVE_TARGETS", False);
@@ -232,33 +236,75 @@ void XServices::State::serve(const XSelectionRequestEvent& request) {
 
   // Clients older than the ICCCM's second edition name no property: use the target.
   const Atom property = request.property == None ? request.target : request.property;
-  const long max_bytes = XMaxRequestSize(display) * 4 - 256;
-  const Atom target = request.target;
   if (owning && request.selection == clipboard && request.owner == owner) {
-    if (target == targets) {
-      const std::array<Atom, 6> offered = {targets,   utf8_string, XA_STRING,
-                                           text_atom, text_plain,  text_plain_utf8};
-      XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(offered.data()),
-                      static_cast<int>(offered.size()));
-      reply.xselection.property = property;
-    } else if (target == utf8_string || target == text_atom || target == text_plain ||
-               target == text_plain_utf8 || target == XA_STRING) {
-      const bool latin1 = target == XA_STRING;
-      const std::string bytes = latin1 ? to_latin1(text) : text;
-      // No incremental transfer: a text too large for one request is refused.
-      if (static_cast<long>(bytes.size()) <= max_bytes) {
-        const Atom type = latin1 ? XA_STRING : (target == text_atom ? utf8_string : target);
-        XChangeProperty(display, request.requestor, property, type, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(bytes.data()),
-                        static_cast<int>(bytes.size()));
-        reply.xselection.property = property;
+    if (request.target == multiple) {
+      // MULTIPLE needs the requestor's list of pairs, so it never comes without a property.
+      if (request.property != None && convert_multiple(request.requestor, request.property)) {
+        reply.xselection.property = request.property;
       }
+    } else if (convert(request.requestor, request.target, property)) {
+      reply.xselection.property = property;
     }
   }
   // A requestor that has gone away makes these fail; the error handler drops such errors.
   XSendEvent(display, request.requestor, False, NoEventMask, &reply);
   XFlush(display);
+}
+
+bool XServices::State::convert(Window requestor, Atom target, Atom property) {
+  if (target == targets) {
+    const std::array<Atom, 7> offered = {targets,    utf8_string,     XA_STRING, text_atom,
+                                         text_plain, text_plain_utf8, multiple};
+    XChangeProperty(display, requestor, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(offered.data()),
+                    static_cast<int>(offered.size()));
+    return true;
+  }
+  if (target == utf8_string || target == text_atom || target == text_plain ||
+      target == text_plain_utf8 || target == XA_STRING) {
+    const bool latin1 = target == XA_STRING;
+    const std::string bytes = latin1 ? to_latin1(text) : text;
+    // No incremental transfer: a text too large for one request is refused.
+    const long max_bytes = XMaxRequestSize(display) * 4 - 256;
+    if (static_cast<long>(bytes.size()) > max_bytes) return false;
+    const Atom type = latin1 ? XA_STRING : (target == text_atom ? utf8_string : target);
+    XChangeProperty(display, requestor, property, type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(bytes.data()),
+                    static_cast<int>(bytes.size()));
+    return true;
+  }
+  return false;
+}
+
+// Clipboard managers may save every target at once: the requestor lists
+// (target, property) pairs, and a pair that cannot be converted gets None for its property.
+bool XServices::State::convert_multiple(Window requestor, Atom property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  // A requestor that has gone away fails here; the error handler drops the error.
+  if (XGetWindowProperty(display, requestor, property, 0, 1024, False, AnyPropertyType, &type,
+                         &format, &count, &after, &data) != Success) {
+    return false;
+  }
+  const bool listed = data != nullptr && format == 32 && count > 0 && count % 2 == 0;
+  if (listed) {
+    // Xlib hands format 32 out as longs, which an Atom is.
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    std::vector<Atom> pairs(atoms, atoms + count);
+    for (std::size_t i = 0; i < pairs.size(); i += 2) {
+      if (pairs[i] == multiple || pairs[i + 1] == None ||
+          !convert(requestor, pairs[i], pairs[i + 1])) {
+        pairs[i + 1] = None;
+      }
+    }
+    XChangeProperty(display, requestor, property, type == None ? atom_pair : type, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(pairs.data()),
+                    static_cast<int>(pairs.size()));
+  }
+  if (data != nullptr) XFree(data);
+  return listed;
 }
 
 void XServices::State::on_key(XKeyEvent& key) {
