@@ -706,8 +706,8 @@ def drawn_text_mask(x, text, width, height):
     xlib.XLoadQueryFont.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
     xlib.XSetFont.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_ulong]
     xlib.XSetForeground.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_ulong]
-    xlib.XFillRectangle.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p, ctypes.c_int,
-                                    ctypes.c_int, ctypes.c_uint, ctypes.c_uint]
+    xlib.XFillRectangle.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p,
+                                    ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint]
     xlib.XDrawString.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p, ctypes.c_int,
                                  ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
     xlib.XGetImage.restype = ctypes.c_void_p
@@ -780,8 +780,8 @@ def test_glew_failure(x):
                     app.proc.returncode, app.stderr().strip()))
                 return dialog_window(x)
             window = wait_until(box, 15, "the box")
-            check(x.run("xprop", "-id", window, "WM_NAME").strip() == 'WM_NAME(STRING) = "Quordel"',
-                  "box title")
+            title = x.run("xprop", "-id", window, "WM_NAME").strip()
+            check(title == 'WM_NAME(STRING) = "Quordel"', "box title: " + title)
             left, top, width, height = geometry(x, window)
             # xwininfo gives the corner outside the border.
             border = int(re.search(r"Border width:\s+(\d+)",
@@ -794,7 +794,8 @@ def test_glew_failure(x):
                 shot = screenshot(x).crop(left, top, width, height)
                 # One button: a single run of the button's face along a row inside it.
                 line = [shot.at(px, buttons_top + 3) == face for px in range(width)]
-                runs = sum(1 for px in range(width) if line[px] and (px == 0 or not line[px - 1]))
+                runs = sum(1 for px in range(width)
+                           if line[px] and (px == 0 or not line[px - 1]))
                 mask = ink_mask(width, buttons_top,
                                 lambda px, py: shot.at(px, py) == (0, 0, 0))
                 return (runs, mask) if runs and mask else None

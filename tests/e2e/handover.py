@@ -22,7 +22,7 @@ import time
 
 import e2e
 import stress
-from e2e import App, Failure, check, clipboard, wait_until
+from e2e import Failure, check, clipboard
 
 # ---- The fake clipboard manager ---------------------------------------------------------------
 
