@@ -20,33 +20,14 @@ using testing::ScriptedDice;
 using K = ShogiPieceKind;
 
 constexpr std::int16_t code(K kind) { return static_cast<std::int16_t>(kind); }
-constexpr std::int16_t number(std::int16_t file, std::int16_t rank) {
-  return static_cast<std::int16_t>(100 + 9 * (rank - 1) + file);
-}
+constexpr auto number = testing::nine_wide_number;
+constexpr auto file_of = testing::nine_wide_file;
+constexpr auto rank_of = testing::nine_wide_rank;
+constexpr auto context = testing::nine_wide_context;
 // "e5" -> 141.
 constexpr std::int16_t sq(std::string_view name) {
   return number(static_cast<std::int16_t>(name[0] - 'a' + 1),
                 static_cast<std::int16_t>(name[1] - '0'));
-}
-constexpr std::int16_t file_of(std::int16_t square) {
-  return static_cast<std::int16_t>((square - 101) % 9 + 1);
-}
-constexpr std::int16_t rank_of(std::int16_t square) {
-  return static_cast<std::int16_t>((square - 101) / 9 + 1);
-}
-
-// A piece on `square` with the enemy King on `king`, as a pass of its loop sees it (the slot
-// copy holding this pass's roll).
-RuleContext context(std::int16_t king, std::int16_t square) {
-  RuleContext c;
-  c.square = square;
-  c.file = c.slot_file = file_of(square);
-  c.rank = c.slot_rank = rank_of(square);
-  c.king_square = king;
-  c.king_file = file_of(king);
-  c.king_rank = rank_of(king);
-  c.king_distance = static_cast<std::int16_t>(std::abs(square - king));
-  return c;
 }
 
 bool rejects(K kind, std::int16_t king, std::int16_t square) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <vector>
 
@@ -65,6 +66,31 @@ class GameTest : public ::testing::Test {
 
 inline constexpr std::int16_t chess_number(std::int16_t file, std::int16_t rank) {
   return static_cast<std::int16_t>(100 + 8 * (rank - 1) + file);
+}
+
+// Square numbers of the boards nine files wide, Xiangqi and Shogi.
+inline constexpr std::int16_t nine_wide_number(std::int16_t file, std::int16_t rank) {
+  return static_cast<std::int16_t>(100 + 9 * (rank - 1) + file);
+}
+inline constexpr std::int16_t nine_wide_file(std::int16_t square) {
+  return static_cast<std::int16_t>((square - 101) % 9 + 1);
+}
+inline constexpr std::int16_t nine_wide_rank(std::int16_t square) {
+  return static_cast<std::int16_t>((square - 101) / 9 + 1);
+}
+
+// A piece on `square` of a board nine files wide with the enemy king on `king`, as a pass of its
+// loop sees it (the slot copy holding this pass's roll).
+inline RuleContext nine_wide_context(std::int16_t king, std::int16_t square) {
+  RuleContext c;
+  c.square = square;
+  c.file = c.slot_file = nine_wide_file(square);
+  c.rank = c.slot_rank = nine_wide_rank(square);
+  c.king_square = king;
+  c.king_file = nine_wide_file(king);
+  c.king_rank = nine_wide_rank(king);
+  c.king_distance = static_cast<std::int16_t>(std::abs(square - king));
+  return c;
 }
 
 }  // namespace quordel::testing

@@ -18,28 +18,10 @@ using testing::ScriptedDice;
 
 using K = XiangqiPieceKind;
 
-constexpr std::int16_t number(std::int16_t file, std::int16_t rank) {
-  return static_cast<std::int16_t>(100 + 9 * (rank - 1) + file);
-}
-constexpr std::int16_t file_of(std::int16_t square) {
-  return static_cast<std::int16_t>((square - 101) % 9 + 1);
-}
-constexpr std::int16_t rank_of(std::int16_t square) {
-  return static_cast<std::int16_t>((square - 101) / 9 + 1);
-}
-
-// A piece on `square` with the enemy General on `general`, as a pass of its loop sees it.
-RuleContext context(std::int16_t general, std::int16_t square) {
-  RuleContext c;
-  c.square = square;
-  c.file = c.slot_file = file_of(square);
-  c.rank = c.slot_rank = rank_of(square);
-  c.king_square = general;
-  c.king_file = file_of(general);
-  c.king_rank = rank_of(general);
-  c.king_distance = static_cast<std::int16_t>(std::abs(square - general));
-  return c;
-}
+constexpr auto number = testing::nine_wide_number;
+constexpr auto file_of = testing::nine_wide_file;
+constexpr auto rank_of = testing::nine_wide_rank;
+constexpr auto context = testing::nine_wide_context;
 
 bool rejects(K kind, std::int16_t general, std::int16_t square) {
   const RuleTerms terms = xiangqi_kinds[static_cast<int>(kind)].rejects;
