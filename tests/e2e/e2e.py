@@ -302,14 +302,14 @@ def dumped_page(what):
 def scene_page():
     page = dumped_page("scene")
     if page is None or page.is_black():
-        raise Skip("the platform core does not draw yet")
+        raise Failure("the probe scene came out black or was not drawn")
     return page
 
 
 def menu_page():
     page = dumped_page("menu")
     if page is None or page.is_black():
-        raise Skip("the start menu does not exist yet")
+        raise Failure("the start menu came out black or was not drawn")
     return page
 
 
@@ -568,7 +568,7 @@ def test_notation_clipboard(x):
                               timeout=60 * TIME_SCALE)
     check_sanitizer_output(headless.stderr.decode(errors="replace"), "the headless notation")
     if headless.returncode != 0 or not headless.stdout:
-        raise Skip("the placement notation does not exist yet")
+        raise Failure("the headless run gave no placement text")
     app = App(x, "quordel")
     try:
         wait_for_screen(x, page)
