@@ -56,6 +56,18 @@ void BM_FloodFillFullPage(benchmark::State& state) {
 }
 BENCHMARK(BM_FloodFillFullPage);
 
+// A fill the size of a start menu title strip: what each call costs besides its pixels.
+void BM_FloodFillStrip(benchmark::State& state) {
+  fresh_page();
+  draw_line_box(2, 2, 122, 44, 14, Shape::outline);
+  std::int16_t colour = 1;
+  for (auto _ : state) {
+    flood_fill(20, 20, colour, 14);
+    colour = static_cast<std::int16_t>(colour % 13 + 1);
+  }
+}
+BENCHMARK(BM_FloodFillStrip);
+
 void BM_PrintRow(benchmark::State& state) {
   fresh_page();
   const std::string row(80, 'W');

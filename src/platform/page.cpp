@@ -127,6 +127,44 @@ void draw_shape(float x1, float y1, float x2, float y2, std::int16_t colour, Sha
   mark_painted();
 }
 
+// The flood fill's rows as bit sets of 64-pixel blocks, bit i for pixel 64 * block + i.
+constexpr int block_width = 64;
+constexpr int blocks_per_row = page_width / block_width;
+static_assert(page_width % block_width == 0);
+
+struct Seed {
+  int x, y;
+};
+
+// The pixels the fill in progress has reached, and the runs it has still to look at. Both are
+// kept from one fill to the next so that no fill allocates; each fill clears the rows it marked.
+std::array<std::uint64_t, page_height * blocks_per_row> reached_{};
+std::vector<Seed> seeds_;
+
+// The pixels of a block that hold the colour.
+std::uint64_t colour_bits(int y, int block, std::uint8_t colour) {
+  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
+  const std::uint64_t pattern = spread(colour);
+  const int first_word = y * words_per_row + block * (block_width / pixels_per_word);
+  std::uint64_t bits = 0;
+  for (int k = 0; k < block_width / pixels_per_word; ++k) {
+    const std::uint64_t differ = load_word(first_word + k) ^ pattern;
+    // The top bit of every byte that is zero, i.e. of every pixel in the colour; no carry
+    // crosses a byte.
+    const std::uint64_t same = ~(((differ & low7) + low7) | differ | low7);
+    // Gathers the eight top bits into the top byte, pixel k of the word at bit 56 + k.
+    bits |= ((same >> 7) * 0x0102040810204080) >> 56 << (k * pixels_per_word);
+  }
+  return bits;
+}
+
+// The pixels of a block that lie in the run from left to right.
+std::uint64_t run_bits(int block, int left, int right) {
+  const int first = std::max(left - block * block_width, 0);
+  const int last = std::min(right - block * block_width, block_width - 1);
+  return ~std::uint64_t{0} >> (block_width - 1 - last) & ~std::uint64_t{0} << first;
+}
+
 }  // namespace
 
 std::uint64_t load_word(int index) { return page_words_[index].load(std::memory_order_relaxed); }
@@ -223,7 +261,9 @@ void set_pixel(float x, float y, std::int16_t colour) {
 }
 
 // Paints whole runs of a row at a time and remembers every pixel it has reached, so that
-// pixels already in the fill colour are crossed once and the fill always ends.
+// pixels already in the fill colour are crossed once and the fill always ends. Rows are taken
+// 64 pixels at a time as bit sets, so a run's ends and the runs beside it are found a block at
+// a time.
 void flood_fill(float fx, float fy, std::int16_t fill_colour, std::int16_t border_colour) {
   begin_operation();
   const std::int64_t start_x = to_pixel(fx), start_y = to_pixel(fy);
@@ -231,33 +271,51 @@ void flood_fill(float fx, float fy, std::int16_t fill_colour, std::int16_t borde
   const std::uint8_t fill = low_nibble(fill_colour), border = low_nibble(border_colour);
   if (pixel_at(static_cast<int>(start_x), static_cast<int>(start_y)) == border) return;
 
-  std::vector<std::uint8_t> reached(page_width * page_height, 0);
-  auto open = [&](int x, int y) {
-    return !reached[y * page_width + x] && pixel_at(x, y) != border;
+  auto open = [&](int y, int block) {
+    return ~(reached_[y * blocks_per_row + block] | colour_bits(y, block, border));
   };
-  struct Seed {
-    int x, y;
-  };
-  std::vector<Seed> seeds{{static_cast<int>(start_x), static_cast<int>(start_y)}};
-  while (!seeds.empty()) {
-    const Seed seed = seeds.back();
-    seeds.pop_back();
-    if (!open(seed.x, seed.y)) continue;
-    int left = seed.x, right = seed.x;
-    while (left > 0 && open(left - 1, seed.y)) --left;
-    while (right < page_width - 1 && open(right + 1, seed.y)) ++right;
-    for (int x = left; x <= right; ++x) reached[seed.y * page_width + x] = 1;
-    fill_rect(left, seed.y, right, seed.y, fill);
-    for (int y : {seed.y - 1, seed.y + 1}) {
-      if (y < 0 || y >= page_height) continue;
-      bool in_run = false;
-      for (int x = left; x <= right; ++x) {
-        const bool is_open = open(x, y);
-        if (is_open && !in_run) seeds.push_back({x, y});
-        in_run = is_open;
+  seeds_.assign(1, {static_cast<int>(start_x), static_cast<int>(start_y)});
+  int first_row = seeds_[0].y, last_row = seeds_[0].y;
+  while (!seeds_.empty()) {
+    const Seed seed = seeds_.back();
+    seeds_.pop_back();
+    const int y = seed.y, seed_block = seed.x / block_width, seed_bit = seed.x % block_width;
+    const std::uint64_t closed_at_seed = ~open(y, seed_block);
+    if (closed_at_seed >> seed_bit & 1) continue;
+
+    int block = seed_block;
+    std::uint64_t closed = closed_at_seed & ~std::uint64_t{0} >> (block_width - 1 - seed_bit);
+    while (closed == 0 && --block >= 0) closed = ~open(y, block);
+    const int left = closed == 0 ? 0 : block * block_width + block_width - std::countl_zero(closed);
+    block = seed_block;
+    closed = closed_at_seed & ~std::uint64_t{0} << seed_bit;
+    while (closed == 0 && ++block < blocks_per_row) closed = ~open(y, block);
+    const int right =
+        closed == 0 ? page_width - 1 : block * block_width + std::countr_zero(closed) - 1;
+
+    for (block = left / block_width; block <= right / block_width; ++block) {
+      reached_[y * blocks_per_row + block] |= run_bits(block, left, right);
+    }
+    first_row = std::min(first_row, y);
+    last_row = std::max(last_row, y);
+    fill_rect(left, y, right, y, fill);
+
+    // A seed at the first pixel of every open run beside this one.
+    for (const int beside : {y - 1, y + 1}) {
+      if (beside < 0 || beside >= page_height) continue;
+      std::uint64_t open_before = 0;
+      for (block = left / block_width; block <= right / block_width; ++block) {
+        const std::uint64_t open_here = open(beside, block) & run_bits(block, left, right);
+        for (std::uint64_t starts = open_here & ~(open_here << 1 | open_before); starts != 0;
+             starts &= starts - 1) {
+          seeds_.push_back({block * block_width + std::countr_zero(starts), beside});
+        }
+        open_before = open_here >> (block_width - 1);
       }
     }
   }
+  std::fill(reached_.begin() + first_row * blocks_per_row,
+            reached_.begin() + (last_row + 1) * blocks_per_row, 0);
   mark_painted();
 }
 

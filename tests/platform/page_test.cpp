@@ -1,6 +1,9 @@
 // The drawing rules, pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "platform/headless.h"
 
 namespace quordel {
@@ -308,6 +311,82 @@ TEST_F(Page, FloodFillOfAnEmptyPageAndAMaze) {
   }
   flood_fill(1, 0, 2, 15);
   EXPECT_EQ(count_pixels(2), page_width * page_height - count_pixels(15));
+}
+
+// What a flood fill must do, written plainly: every pixel joined to the start, side by side,
+// through pixels not in the border colour takes the fill colour.
+std::vector<std::uint8_t> plain_fill(std::vector<std::uint8_t> page, int x, int y,
+                                     std::uint8_t fill, std::uint8_t border) {
+  if (x < 0 || x >= page_width || y < 0 || y >= page_height) return page;
+  std::vector<bool> reached(page.size());
+  std::vector<int> todo;
+  auto reach = [&](int px, int py) {
+    if (px < 0 || px >= page_width || py < 0 || py >= page_height) return;
+    const int i = py * page_width + px;
+    if (reached[i] || page[i] == border) return;
+    reached[i] = true;
+    todo.push_back(i);
+  };
+  reach(x, y);
+  while (!todo.empty()) {
+    const int i = todo.back();
+    todo.pop_back();
+    const int px = i % page_width, py = i / page_width;
+    reach(px - 1, py);
+    reach(px + 1, py);
+    reach(px, py - 1);
+    reach(px, py + 1);
+  }
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    if (reached[i]) page[i] = fill;
+  }
+  return page;
+}
+
+// Random lines, outlines and boxes in four colours, so that the border and the fill colour are
+// everywhere, and several fills in turn from random starts, each against the plain fill of the
+// page the one before left. Many edges fall on and beside the 64-pixel blocks and the page's
+// edges, where a fill that works on whole blocks of a row could go wrong.
+TEST_F(Page, FloodFillMatchesAPlainFillOnRandomPages) {
+  std::mt19937 random(11);
+  auto between = [&](int low, int high) {
+    return std::uniform_int_distribution(low, high)(random);
+  };
+  auto coordinate = [&](int size) {
+    switch (between(0, 3)) {
+      case 0:
+        return static_cast<float>(between(1, size / 64 - 1) * 64 + between(-2, 1));
+      case 1:
+        return static_cast<float>(between(0, 1) * (size - 1) + between(-2, 2));
+      default:
+        return static_cast<float>(between(0, size - 1));
+    }
+  };
+  for (int round = 0; round < 150; ++round) {
+    fresh_page();
+    const int shapes = between(1, 80);
+    for (int n = 0; n < shapes; ++n) {
+      const float x1 = coordinate(page_width), y1 = coordinate(page_height);
+      const auto colour = static_cast<std::int16_t>(between(0, 3));
+      if (between(0, 3) == 0) {
+        draw_line_box(x1, y1, x1 + static_cast<float>(between(-60, 60)),
+                      y1 + static_cast<float>(between(-60, 60)), colour, Shape::filled_box);
+      } else {
+        draw_line_box(x1, y1, coordinate(page_width), coordinate(page_height), colour,
+                      between(0, 2) == 0 ? Shape::outline : Shape::line);
+      }
+    }
+    for (int fill = 0; fill < 4; ++fill) {
+      const int x = between(-1, page_width), y = between(-1, page_height);
+      const auto fill_colour = static_cast<std::uint8_t>(between(0, 3));
+      const auto border_colour = static_cast<std::uint8_t>(between(0, 3));
+      const auto expected = plain_fill(page_indices(), x, y, fill_colour, border_colour);
+      flood_fill(static_cast<float>(x), static_cast<float>(y), fill_colour, border_colour);
+      ASSERT_EQ(page_indices(), expected)
+          << "round " << round << ", fill " << fill << " from " << x << "," << y << " in "
+          << int{fill_colour} << " up to " << int{border_colour};
+    }
+  }
 }
 
 }  // namespace
