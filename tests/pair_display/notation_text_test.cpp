@@ -107,8 +107,11 @@ TEST(PlacementText, CapitalForWhiteSmallForBlackOfEveryKind) {
       const auto kind = static_cast<std::int16_t>(i + 1);
       const std::string text = text_of(g.game, {{{{kind, 1, 1}, {kind, g.files, 1}}}});
       const char small = static_cast<char>(capitals[i] - 'A' + 'a');
-      const std::string last_rank = text.substr(text.rfind('/') + 1);
-      EXPECT_EQ(last_rank, std::string(1, capitals[i]) + std::to_string(g.files - 2) + small)
+      // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about string + char.
+      std::string expected(1, capitals[i]);
+      expected += std::to_string(g.files - 2);
+      expected += small;
+      EXPECT_EQ(text.substr(text.rfind('/') + 1), expected)
           << "game " << static_cast<int>(g.game) << " kind " << kind;
     }
   }
