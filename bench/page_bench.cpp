@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/headless.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {

@@ -14,9 +14,9 @@
 #include "games/xiangqi.h"
 #include "pair_display/notation.h"
 #include "pictures/pictures.h"
-#include "platform/headless.h"
 #include "shared_state.h"
 #include "shell/shell.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {

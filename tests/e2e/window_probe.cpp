@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/window/window_program.h"
 #include "shell/shell.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {

@@ -7,10 +7,10 @@
 
 #include "games/games.h"
 #include "games/placement.h"
-#include "platform/headless.h"
 #include "platform/host.h"
 #include "shell/shell.h"
 #include "support.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {

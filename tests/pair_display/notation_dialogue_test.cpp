@@ -3,8 +3,8 @@
 #include <string>
 
 #include "pair_display/pair_display.h"
-#include "platform/headless.h"
 #include "shared_state.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {

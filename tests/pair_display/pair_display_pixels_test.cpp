@@ -8,8 +8,8 @@
 
 #include "pair_display/pair_display.h"
 #include "pictures/pictures.h"
-#include "platform/headless.h"
 #include "shared_state.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "pictures/pictures.h"
-#include "platform/headless.h"
 #include "platform/platform.h"
 #include "shared_state.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
 #include "platform/platform.h"
 #include "shared_state.h"
+#include "support/headless.h"
 
 namespace quordel::page_check {
 

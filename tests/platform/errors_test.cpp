@@ -1,8 +1,8 @@
 // The error box of a failed step: its texts, Yes and No.
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
 #include "shared_state.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {

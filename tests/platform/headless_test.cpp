@@ -1,8 +1,8 @@
 // The headless runner itself: keys in, idle detection, the end, and a stuck logic.
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
 #include "shared_state.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {

@@ -1,7 +1,7 @@
 // The drawing rules, pixel by pixel.
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {

@@ -1,7 +1,7 @@
 // The text grid: cells, fitting, wrapping, line ends, scrolling, colours and bad arguments.
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {

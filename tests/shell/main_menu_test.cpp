@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "pictures/pictures.h"
-#include "platform/headless.h"
 #include "shell/page_probe.h"
 #include "shell/shell.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {

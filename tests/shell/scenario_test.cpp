@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
 #include "shared_state.h"
 #include "shell/shell.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {

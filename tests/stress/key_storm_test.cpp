@@ -22,10 +22,10 @@
 #include <string>
 #include <thread>
 
-#include "platform/headless.h"
 #include "platform/host.h"
 #include "shared_state.h"
 #include "shell/shell.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {
