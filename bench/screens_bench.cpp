@@ -28,7 +28,7 @@ void start_up_as_the_program() {
     HeadlessRunner run(run_main_menu);
     run.wait_idle();
   }
-  fresh_page();
+  testing::fresh_page();
 }
 
 void BM_StartMenu(benchmark::State& state) {

@@ -63,7 +63,7 @@ int dump_page(void (*logic)(), const char* path) {
   {
     HeadlessRunner run(logic);
     if (!run.wait_idle(std::chrono::seconds(20))) return 2;
-    page = run.page();
+    page = run.page().pixels();
   }
   std::FILE* file = std::fopen(path, "wb");
   if (file == nullptr) return 2;

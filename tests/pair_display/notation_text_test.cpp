@@ -80,13 +80,13 @@ const TextCase text_cases[] = {
 
 void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
 
-class PlacementText : public testing::TestWithParam<TextCase> {};
+class PlacementText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(PlacementText, GivesTheFenPlacementField) {
   EXPECT_EQ(text_of(GetParam().game, GetParam().position), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, PlacementText, testing::ValuesIn(text_cases),
+INSTANTIATE_TEST_SUITE_P(Games, PlacementText, ::testing::ValuesIn(text_cases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Every kind of every game gives a capital for white and the small form of it for black.
