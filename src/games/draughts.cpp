@@ -1,6 +1,5 @@
 #include "games/draughts.h"
 
-#include "games/games.h"
 #include "games/placement.h"
 
 namespace quordel {
@@ -22,7 +21,5 @@ void place_draughts_piece(const GameRules& game, Side side, int pair) {
     if (past_placement_limit() || !square_taken(side, pair, square)) return;
   }
 }
-
-void run_draughts_game() { run_game_screen(draughts_rules); }
 
 }  // namespace quordel

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "games/placement.h"
+#include "games/record.h"
 #include "pictures/pictures.h"
 
 namespace quordel {
@@ -32,7 +33,7 @@ void look_up_pair_squares(const GameRules& game, int pair) {
 
 enum class KeyLoopEnd { next_pair, leave };
 
-KeyLoopEnd run_key_loop(const GameRules& game, int pair) {
+KeyLoopEnd run_key_loop(const GameRecord& game, int pair) {
   std::string pressed_key;
   for (;;) {
     pressed_key = read_key();
@@ -104,12 +105,12 @@ void place_position(const GameRules& game) {
   }
 }
 
-void run_game_screen(const GameRules& game) {
-  enter_game(game);
+void run_game_screen(const GameRecord& game) {
+  enter_game(game.rules);
   for (int pair = 1;; ++pair) {
-    place_pair(game, pair);
+    place_pair(game.rules, pair);
     game.draw_pair();
-    store_pair(game, pair);
+    store_pair(game.rules, pair);
     if (run_key_loop(game, pair) == KeyLoopEnd::leave) break;
     draw_side_panels();
   }

@@ -1,6 +1,5 @@
 #include "games/shogi.h"
 
-#include "games/games.h"
 #include "games/placement.h"
 
 namespace quordel {
@@ -47,7 +46,5 @@ void choose_shogi_lance_file(Side side) {
   choice_roll = roll({1, 2});
   rolled_piece(side).file = shogi_lance_file(choice_roll, stored_piece(other_side(side), 1).file);
 }
-
-void run_shogi_game() { run_game_screen(shogi_rules); }
 
 }  // namespace quordel

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pair_display/pair_display.h"
+#include "games/games.h"
 #include "pictures/pictures.h"
 #include "platform/headless.h"
 #include "shared_state.h"
