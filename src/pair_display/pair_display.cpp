@@ -29,22 +29,25 @@ constexpr std::int16_t on_board = -1, unchanged = -1;
 constexpr std::int16_t white_figure = 15, black_figure = 0;
 
 // Panels row by row from the top, white's box before black's; black's board figure last.
+constexpr std::int16_t white_x = white_panel_x, black_x = black_panel_x;
+constexpr std::int16_t row(SidePanelRow panel_row) { return static_cast<std::int16_t>(panel_row); }
+using enum SidePanelRow;
 // clang-format off
 constexpr Step steps[] = {
-    {20,       60,       unchanged,    true,  Field::kind, Look::die_face},
-    {580,      60,       unchanged,    false, Field::kind, Look::die_face},
-    {20,       120,      unchanged,    true,  Field::file, Look::die_face},
-    {580,      120,      unchanged,    false, Field::file, Look::die_face},
-    {20,       180,      unchanged,    true,  Field::rank, Look::die_face},
-    {580,      180,      unchanged,    false, Field::rank, Look::die_face},
-    {20,       260,      white_figure, true,  Field::kind, Look::figure},
-    {580,      260,      black_figure, false, Field::kind, Look::figure},
-    {20,       320,      unchanged,    true,  Field::file, Look::large_letter},
-    {580,      320,      unchanged,    false, Field::file, Look::large_letter},
-    {20,       380,      unchanged,    true,  Field::rank, Look::large_digit},
-    {580,      380,      unchanged,    false, Field::rank, Look::large_digit},
-    {on_board, on_board, white_figure, true,  Field::kind, Look::figure},
-    {on_board, on_board, black_figure, false, Field::kind, Look::figure},
+    {white_x,  row(kind_die),    unchanged,    true,  Field::kind, Look::die_face},
+    {black_x,  row(kind_die),    unchanged,    false, Field::kind, Look::die_face},
+    {white_x,  row(file_die),    unchanged,    true,  Field::file, Look::die_face},
+    {black_x,  row(file_die),    unchanged,    false, Field::file, Look::die_face},
+    {white_x,  row(rank_die),    unchanged,    true,  Field::rank, Look::die_face},
+    {black_x,  row(rank_die),    unchanged,    false, Field::rank, Look::die_face},
+    {white_x,  row(figure),      white_figure, true,  Field::kind, Look::figure},
+    {black_x,  row(figure),      black_figure, false, Field::kind, Look::figure},
+    {white_x,  row(file_letter), unchanged,    true,  Field::file, Look::large_letter},
+    {black_x,  row(file_letter), unchanged,    false, Field::file, Look::large_letter},
+    {white_x,  row(rank_digit),  unchanged,    true,  Field::rank, Look::large_digit},
+    {black_x,  row(rank_digit),  unchanged,    false, Field::rank, Look::large_digit},
+    {on_board, on_board,         white_figure, true,  Field::kind, Look::figure},
+    {on_board, on_board,         black_figure, false, Field::kind, Look::figure},
 };
 // clang-format on
 
