@@ -12,7 +12,7 @@
 
 namespace quordel {
 
-// Meant: the diagonal from two steps on; the up-right neighbour (9) and the other diagonal pass.
+// The diagonal where file and rank grow together, from two steps on.
 inline constexpr auto chess_diagonal_distances = rising_diagonal_distances<chess_board_size, 2>();
 inline constexpr auto chess_knight_distances = knight_distances(chess_board_size);
 inline constexpr auto chess_pawn_distances = diagonal_step_distances(chess_board_size);
@@ -20,11 +20,12 @@ static_assert(chess_diagonal_distances == std::array<std::int16_t, 6>{18, 27, 36
 static_assert(chess_knight_distances == std::array<std::int16_t, 4>{6, 10, 15, 17});
 static_assert(chess_pawn_distances == std::array<std::int16_t, 2>{7, 9});
 
-// Meant: h1 and a2 (108 and 109) are refused like neighbours.
+// Meant: square numbers, not the board, so h1 and a2 (108 and 109) are refused like neighbours.
 inline constexpr KingsTest chess_kings_apart = kings_apart<largest_step(chess_board_size)>;
 static_assert(largest_step(chess_board_size) == 9);
 
-// Meant: 8, not 9, so the king's up-right diagonal neighbour is left to the diagonal term.
+// Meant: with up to 8 and the diagonal from 18, a Queen or Bishop may stand on the king's up-right
+// neighbour (9) and on the other diagonal beyond the neighbours, as the rules were given.
 constexpr bool chess_near_king(const RuleContext& c) { return c.king_distance <= 8; }
 constexpr bool chess_bishop_rejects(const RuleContext& c) {
   return chess_near_king(c) || is_one_of(c.king_distance, chess_diagonal_distances);

@@ -38,6 +38,7 @@ KeyLoopEnd run_key_loop(const GameRecord& game, int pair) {
   for (;;) {
     pressed_key = read_key();
     if (pressed_key == space_key) {
+      // Meant: Space after the fourth pair is read and does nothing.
       if (pair < pair_count) return KeyLoopEnd::next_pair;
     } else if (pressed_key == enter_key) {
       game.show_notation();

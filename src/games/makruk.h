@@ -49,7 +49,7 @@ inline constexpr KindPlacement makruk_kinds[] = {
     {.slot_copy = SlotCopy::file_and_rank, .rejects = on_kings_line},  // 5 Boat
     {.rejects = makruk_shell_rejects},                                  // 6 Shell
 };
-// The Shell looks like a draughts checker.
+// Meant: the Shell shows the draughts checker's figure.
 inline constexpr KindLook makruk_looks[] = {
     {},
     {"Lord",  'L', draw_figure_king},

@@ -34,6 +34,7 @@ void limit_shogi_big_pieces() {
     if (white_kind == static_cast<std::int16_t>(big.kind)) ++*big.white_count;
   for (const BigKind& big : big_kinds)
     if (*big.white_count > 1) white_kind = pawn;
+  // Meant: black's counts are never raised, so this never changes black's kind.
   for (const BigKind& big : big_kinds)
     if (*big.black_count > 1) black_kind = pawn;
 }

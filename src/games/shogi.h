@@ -53,7 +53,7 @@ inline constexpr std::int16_t shogi_lance_files[2] = {1, shogi_board_size.files}
 
 // The Lance's file, chosen once before its loop. On the enemy King's file no roll of the Lance
 // could pass, so the pair would run into the attempt limit and keep untested squares (possibly
-// the King's own); the Lance takes the other Lance file instead, with no further draw.
+// the King's own). Meant: the Lance takes the other Lance file instead, with no further draw.
 constexpr std::int16_t shogi_lance_file(std::int16_t lance_choice, std::int16_t enemy_king_file) {
   const std::int16_t chosen = shogi_lance_files[lance_choice == 1 ? 0 : 1];
   if (chosen != enemy_king_file) return chosen;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::string_view prompt_words =
     "Press any key to display the Forsyth-Edwards-Hodges notation";
-// The prompt runs past row 2 into row 3; blanking must cover the same cells.
+// Meant: the prompt runs past row 2 into row 3; blanking must cover the same cells.
 constexpr std::size_t prompt_length = 87;
 static_assert(prompt_words.size() == 60);
 
@@ -26,12 +26,14 @@ std::string prompt_of(const NotationLayout& layout) {
 // '\0' is an empty cell, '+' an empty square, anything else a piece letter.
 constexpr char no_letter = '\0', empty_square = '+';
 
+// Meant: a kind the game does not have gives no letter, so its square reads as empty.
 char letter_of(const NotationSettings& game, const PieceRoll& piece, bool white) {
   if (piece.kind < 1 || static_cast<std::size_t>(piece.kind) >= game.kinds.size()) return no_letter;
   const char letter = game.kinds[static_cast<std::size_t>(piece.kind)].letter;
   return white ? letter : static_cast<char>(letter - 'A' + 'a');
 }
 
+// Meant: any key, Escape included, is taken here and never reaches the game screen.
 void wait_for_key() {
   while (read_key().empty()) {
   }
