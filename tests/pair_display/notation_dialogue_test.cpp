@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pair_display/pair_display.h"
+#include "games/games.h"
 #include "shared_state.h"
 #include "support/headless.h"
 

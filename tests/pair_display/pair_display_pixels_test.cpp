@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pair_display/pair_display.h"
+#include "games/games.h"
 #include "pictures/pictures.h"
 #include "shared_state.h"
 #include "support/page_checks.h"
