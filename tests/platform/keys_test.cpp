@@ -4,7 +4,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/headless.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {
@@ -104,10 +104,10 @@ TEST(ProgramEndTest, WritesThePromptOnRow30AndWaitsForANewKey) {
   ASSERT_TRUE(run.wait_idle());
   EXPECT_TRUE(waiting_for_key());
   const auto page = run.page();
-  EXPECT_EQ(read_text_row(page, 30), "Press any key to continue" + std::string(55, ' '));
-  EXPECT_EQ(cell_foreground(page, 30, 1), 11);
-  EXPECT_EQ(count_pixels(0, 0, 464, 639, 479) + count_pixels(11, 0, 464, 639, 479), 640 * 16);
-  EXPECT_EQ(read_text_row(page, 1).substr(0, 4), "menu");
+  EXPECT_EQ(page.text_row(30), "Press any key to continue" + std::string(55, ' '));
+  EXPECT_EQ(page.cell_foreground(30, 1), 11);
+  EXPECT_EQ(page.count(0, {0, 464, 639, 479}) + page.count(11, {0, 464, 639, 479}), 640 * 16);
+  EXPECT_EQ(page.text_row(1).substr(0, 4), "menu");
   EXPECT_FALSE(run.finished());
   run.push_keys("q");
   EXPECT_EQ(run.wait_exit(), 0);
