@@ -339,7 +339,12 @@ class KeyStorm : public ::testing::Test {
   void check_at_rest() {
     ASSERT_TRUE(run_.wait_idle()) << "the program did not come to rest: " << describe();
     const testing::PageCopy page = run_.page();
-    ASSERT_LE(std::ranges::max(page.pixels()), 15) << "a pixel outside the palette";
+    // Every pixel below 16 exactly when none has a bit above the low four. A loop over plain
+    // bytes: after every burst, std::ranges::max unoptimized took most of a Debug storm's time.
+    const std::uint8_t* pixels = page.pixels().data();
+    std::uint8_t bits = 0;
+    for (std::size_t i = 0; i < page.pixels().size(); ++i) bits |= pixels[i];
+    ASSERT_LE(bits, 15) << "a pixel outside the palette";
     ASSERT_EQ(run_.host().clipboard_writes(), figures_.notations);
     ASSERT_EQ(menu_passes_.load(), figures_.games_opened + (model_.screen == Screen::menu));
     ASSERT_TRUE(run_.host().message_boxes().empty()) << run_.host().message_boxes()[0].text;
