@@ -104,6 +104,8 @@ void begin_operation() {
     changed_.wait(lock, [] { return !paused_ || exit_requested_.load(); });
     if (exit_requested_.load()) end_by_request(lock);
     lock.unlock();
+    // The logic goes on as if it had just started to poll: its first waits are short again.
+    quiet_polls_.store(0, std::memory_order_relaxed);
     if (!was_waiting) end_waiting();
   }
 }
