@@ -464,63 +464,63 @@ class WindowHost final : public Host {
   }
 };
 
-}  // namespace
+// ---- The program's steps, in the order run_window_program takes them --------------------------
 
-int run_window_program(int argc, char** argv, const std::function<void()>& logic) {
-  XInitThreads();
-  // glutInit aborts the process without a display; find out first.
+// glutInit aborts the process without a display; find out first. Null (and said why) when there
+// is none.
+Display* open_probe_display() {
   Display* probe = XOpenDisplay(nullptr);
   if (probe == nullptr) {
     const char* name = std::getenv("DISPLAY");
     std::fprintf(stderr, "quordel: cannot open the display %s\n",
                  name && *name ? name : "(DISPLAY is not set)");
-    return 1;
   }
-  const int windowed_x = std::max(0, (DisplayWidth(probe, DefaultScreen(probe)) - page_width) / 2);
-  const int windowed_y =
-      std::max(0, (DisplayHeight(probe, DefaultScreen(probe)) - page_height) / 2);
-  XSetErrorHandler(on_x_error);
-  XSetIOErrorHandler(on_x_io_error);
+  return probe;
+}
 
-  Shared state;
-  Loop loop_state;
-  shared = &state;
-  loop = &loop_state;
+// The windowed place: the page centred on the screen.
+void place_windowed(Display* probe) {
+  const int screen = DefaultScreen(probe);
+  loop->windowed_x = std::max(0, (DisplayWidth(probe, screen) - page_width) / 2);
+  loop->windowed_y = std::max(0, (DisplayHeight(probe, screen) - page_height) / 2);
+}
 
+void open_glut_window(int& argc, char** argv) {
   glutInit(&argc, argv);
   glutInitErrorFunc(on_glut_error);
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
   glutInitWindowSize(page_width, page_height);
-  glutInitWindowPosition(windowed_x, windowed_y);
+  glutInitWindowPosition(loop->windowed_x, loop->windowed_y);
   glutCreateWindow("Quordel");
-  // Closed only now: a server left with no client at all may reset and refuse freeglut.
-  XCloseDisplay(probe);
+}
 
+bool load_gl_functions() {
   const GLenum glew_status = glewInit();
   if (glew_status != GLEW_OK) {
     const std::string message = reinterpret_cast<const char*>(glewGetErrorString(glew_status));
     std::fprintf(stderr, "quordel: %s\n", message.c_str());
     show_message_box("Quordel", message, BoxButtons::ok);
-    return 1;
+    return false;
   }
   // Framebuffer objects would only matter for drawing off screen; the page reaches the screen as
   // a texture, which every OpenGL has, so their absence is no reason to stop.
   [[maybe_unused]] const bool has_framebuffer_objects =
       glewIsSupported("GL_EXT_framebuffer_object");
+  return true;
+}
 
-  Display* display = glXGetCurrentDisplay();
-  const Window window = glXGetCurrentDrawable();
-  loop->display = display;
-  loop->window = window;
-  loop->windowed_x = windowed_x;
-  loop->windowed_y = windowed_y;
-  set_identity(display, window);
-  set_icon(display, window);
+void set_up_window() {
+  loop->display = glXGetCurrentDisplay();
+  loop->window = glXGetCurrentDrawable();
+  set_identity(loop->display, loop->window);
+  set_icon(loop->display, loop->window);
   // Without a window manager the window's own border would show (and freeglut's full screen
   // would push the page one pixel off the screen to hide it).
-  XSetWindowBorderWidth(display, window, 0);
+  XSetWindowBorderWidth(loop->display, loop->window, 0);
+}
 
+bool create_page_texture() {
   for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
   }
   glGenTextures(1, &loop->texture);
@@ -531,20 +531,26 @@ int run_window_program(int argc, char** argv, const std::function<void()>& logic
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glEnable(GL_TEXTURE_2D);
-  const GLenum texture_error = glGetError();
-  if (loop->texture == 0 || texture_error != GL_NO_ERROR) {
+  const GLenum error = glGetError();
+  if (loop->texture == 0 || error != GL_NO_ERROR) {
     std::fprintf(stderr, "quordel: cannot create the page's texture (OpenGL error 0x%04x)\n",
-                 texture_error);
-    return 1;
+                 error);
+    return false;
   }
+  return true;
+}
 
+void install_callbacks() {
   glutDisplayFunc(on_display);
   glutReshapeFunc(on_reshape);
   glutKeyboardFunc(on_keyboard);
   glutSpecialFunc(on_special);
   glutCloseFunc(on_close);
   glutWindowStatusFunc(on_window_status);
+}
 
+// Without the services there is no clipboard and no pacing: nothing would ever be shown.
+bool start_services() {
   XServiceHooks hooks;
   hooks.frame_due = [] {
     const std::uint64_t version = page_version();
@@ -556,57 +562,60 @@ int run_window_program(int argc, char** argv, const std::function<void()>& logic
   hooks.logic_idle = [] { return shared->logic_waiting.load(); };
   hooks.on_pause = [] { push_pause(); };
   hooks.on_break = end_by_user;
-  // Without the services there is no clipboard and no pacing: nothing would ever be shown.
   try {
-    if (!state.services.start(window, std::move(hooks))) {
+    if (!shared->services.start(loop->window, std::move(hooks))) {
       std::fputs("quordel: cannot open a second connection to the display\n", stderr);
-      return 1;
+      return false;
     }
   } catch (const std::system_error& error) {
     std::fprintf(stderr, "quordel: cannot start a thread: %s\n", error.what());
-    return 1;
+    return false;
   }
+  return true;
+}
 
-  WindowHost host;
-  reset_platform();
-  install_host(&host);
-  std::thread logic_thread;
+// A GL driver that never comes back from a frame holds the event loop for ever (llvmpipe does
+// when it could start only some of its threads); the end must not wait for it.
+void end_if_loop_stuck(int code) {
+  std::unique_lock lock(shared->mutex);
+  if (!shared->changed.wait_for(lock, std::chrono::seconds(2), [] { return shared->loop_left; })) {
+    std::fflush(nullptr);
+    std::_Exit(shared->ended_by_user ? 0 : code);
+  }
+}
+
+void run_logic_thread(const std::function<void()>& logic) {
+  pthread_setname_np(pthread_self(), "quordel-logic");
+  int code = 1;
   try {
-    logic_thread = std::thread([&logic] {
-      pthread_setname_np(pthread_self(), "quordel-logic");
-      int code = 1;
-      try {
-        code = run_logic(logic);
-      } catch (const std::exception& error) {
-        std::fprintf(stderr, "quordel: %s\n", error.what());
-      }
-      {
-        std::lock_guard lock(shared->mutex);
-        shared->logic_done = true;
-        shared->logic_exit_code = code;
-        shared->changed.notify_all();
-      }
-      shared->leave_loop = true;
-      shared->services.wake();
-      // A GL driver that never comes back from a frame holds the event loop for ever (llvmpipe
-      // does when it could start only some of its threads); the end must not wait for it.
-      std::unique_lock lock(shared->mutex);
-      if (!shared->changed.wait_for(lock, std::chrono::seconds(2),
-                                    [] { return shared->loop_left; })) {
-        std::fflush(nullptr);
-        std::_Exit(shared->ended_by_user ? 0 : code);
-      }
-    });
+    code = run_logic(logic);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "quordel: %s\n", error.what());
+  }
+  {
+    std::lock_guard lock(shared->mutex);
+    shared->logic_done = true;
+    shared->logic_exit_code = code;
+    shared->changed.notify_all();
+  }
+  shared->leave_loop = true;
+  shared->services.wake();
+  end_if_loop_stuck(code);
+}
+
+bool start_logic(const std::function<void()>& logic, std::thread& thread) {
+  try {
+    thread = std::thread(run_logic_thread, std::cref(logic));
   } catch (const std::system_error& error) {
     std::fprintf(stderr, "quordel: cannot start a thread: %s\n", error.what());
-    install_host(nullptr);
-    return 1;
+    return false;
   }
+  return true;
+}
 
-  glutMainLoop();
-
-  // However the loop ended, the logic stops at its next operation; give it a moment, but never
-  // let a logic that is deep in a computation hold the program open.
+// However the loop ended, the logic stops at its next operation; give it a moment, but never let
+// a logic that is deep in a computation hold the program open. Returns the exit code.
+int shut_down(std::thread& logic_thread) {
   shared->ending = true;
   request_exit(0);
   bool logic_finished;
@@ -619,12 +628,48 @@ int run_window_program(int argc, char** argv, const std::function<void()>& logic
         shared->changed.wait_for(lock, std::chrono::seconds(2), [] { return shared->logic_done; });
     if (logic_finished && !shared->ended_by_user) exit_code = shared->logic_exit_code;
   }
-  state.services.stop();  // hands the clipboard to a clipboard manager first
+  shared->services.stop();  // hands the clipboard to a clipboard manager first
   if (!logic_finished) {
     std::fflush(nullptr);
     std::_Exit(0);
   }
   logic_thread.join();
+  return exit_code;
+}
+
+}  // namespace
+
+int run_window_program(int argc, char** argv, const std::function<void()>& logic) {
+  XInitThreads();
+  Display* probe = open_probe_display();
+  if (probe == nullptr) return 1;
+  XSetErrorHandler(on_x_error);
+  XSetIOErrorHandler(on_x_io_error);
+
+  Shared state;
+  Loop loop_state;
+  shared = &state;
+  loop = &loop_state;
+  place_windowed(probe);
+  open_glut_window(argc, argv);
+  // Closed only now: a server left with no client at all may reset and refuse freeglut.
+  XCloseDisplay(probe);
+  if (!load_gl_functions()) return 1;
+  set_up_window();
+  if (!create_page_texture()) return 1;
+  install_callbacks();
+  if (!start_services()) return 1;
+
+  WindowHost host;
+  reset_platform();
+  install_host(&host);
+  std::thread logic_thread;
+  if (!start_logic(logic, logic_thread)) {
+    install_host(nullptr);
+    return 1;
+  }
+  glutMainLoop();
+  const int exit_code = shut_down(logic_thread);
   install_host(nullptr);
   shared = nullptr;
   loop = nullptr;
