@@ -23,7 +23,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -567,11 +566,25 @@ bool start_services() {
       std::fputs("quordel: cannot open a second connection to the display\n", stderr);
       return false;
     }
-  } catch (const std::system_error& error) {
+  } catch (const std::exception& error) {
     std::fprintf(stderr, "quordel: cannot start a thread: %s\n", error.what());
     return false;
   }
   return true;
+}
+
+// The window and all it needs up to the services; false (and said why) when any of it cannot be
+// had.
+bool open_window(int& argc, char** argv, Display* probe) {
+  place_windowed(probe);
+  open_glut_window(argc, argv);
+  // Closed only now: a server left with no client at all may reset and refuse freeglut.
+  XCloseDisplay(probe);
+  if (!load_gl_functions()) return false;
+  set_up_window();
+  if (!create_page_texture()) return false;
+  install_callbacks();
+  return start_services();
 }
 
 // A GL driver that never comes back from a frame holds the event loop for ever (llvmpipe does
@@ -606,7 +619,7 @@ void run_logic_thread(const std::function<void()>& logic) {
 bool start_logic(const std::function<void()>& logic, std::thread& thread) {
   try {
     thread = std::thread(run_logic_thread, std::cref(logic));
-  } catch (const std::system_error& error) {
+  } catch (const std::exception& error) {
     std::fprintf(stderr, "quordel: cannot start a thread: %s\n", error.what());
     return false;
   }
@@ -650,15 +663,14 @@ int run_window_program(int argc, char** argv, const std::function<void()>& logic
   Loop loop_state;
   shared = &state;
   loop = &loop_state;
-  place_windowed(probe);
-  open_glut_window(argc, argv);
-  // Closed only now: a server left with no client at all may reset and refuse freeglut.
-  XCloseDisplay(probe);
-  if (!load_gl_functions()) return 1;
-  set_up_window();
-  if (!create_page_texture()) return 1;
-  install_callbacks();
-  if (!start_services()) return 1;
+  // Short of memory, even the icon's few bytes may not be had.
+  bool opened = false;
+  try {
+    opened = open_window(argc, argv, probe);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "quordel: cannot start: %s\n", error.what());
+  }
+  if (!opened) return 1;
 
   WindowHost host;
   reset_platform();
