@@ -432,8 +432,9 @@ def test_clipboard_flood(x):
         while time.monotonic() - sampler.started - flood_started < 4.3:
             for key, state in (("1", "game"), ("Escape", "menu")):
                 seconds = refresh_time(x, app, key, state)
-                print("in the 5 s flood: %s on screen %s after the key" % (
-                    state, "%.2f s" % seconds if seconds is not None else "not within 10 s"))
+                if seconds is None:
+                    print("in the 5 s flood: the %s was not on screen within 10 s of the key" %
+                          state)
                 refreshes.append(seconds if seconds is not None else float("inf"))
                 if seconds is None:
                     break
@@ -444,8 +445,8 @@ def test_clipboard_flood(x):
         time.sleep(3)
         peak = sampler.peak(flood_started)
         print("5 s flood: %s requests sent, %s answered while it ran; resident memory at most "
-              "%.0f MB during and 3 s after; the screen followed the keys in %.2f s at most" % (
-                  said[0], said[1], peak, max(refreshes)))
+              "%.0f MB during and 3 s after; the screen followed %d keys in %.2f s at most" % (
+                  said[0], said[1], peak, len(refreshes), max(refreshes)))
         if max(refreshes) > 1.0 * e2e.TIME_SCALE:
             faults.append("the screen followed a key only after %.2f s in the flood" %
                           max(refreshes))

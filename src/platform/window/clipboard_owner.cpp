@@ -259,8 +259,10 @@ void ClipboardOwner::hand_over(Clock::time_point deadline) {
                         atoms_.handover_property, XCB_CURRENT_TIME);
   xcb_flush(requests_);
   constexpr int batch = 64;
-  while (!manager_done_ && !broken() && Clock::now() < deadline) {
-    if (serve(batch)) continue;
+  while (Clock::now() < deadline) {
+    const bool more = serve(batch);
+    if (manager_done_ || broken()) return;
+    if (more) continue;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     pollfd fd{descriptor(), POLLIN, 0};
     poll(&fd, 1, static_cast<int>(std::max<long>(0, left.count())));
