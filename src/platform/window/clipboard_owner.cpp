@@ -52,8 +52,8 @@ ClipboardOwner::~ClipboardOwner() { close(); }
 
 bool ClipboardOwner::open() {
   requests_ = xcb_connect(nullptr, nullptr);
-  quiet_ = xcb_connect(nullptr, nullptr);
-  if (xcb_connection_has_error(requests_) != 0 || xcb_connection_has_error(quiet_) != 0) {
+  answers_ = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(requests_) != 0 || xcb_connection_has_error(answers_) != 0) {
     close();
     return false;
   }
@@ -85,26 +85,26 @@ int ClipboardOwner::descriptor() const {
 
 bool ClipboardOwner::broken() const {
   return requests_ == nullptr || xcb_connection_has_error(requests_) != 0 ||
-         xcb_connection_has_error(quiet_) != 0;
+         xcb_connection_has_error(answers_) != 0;
 }
 
 void ClipboardOwner::close() {
   if (requests_ != nullptr) xcb_disconnect(requests_);
-  if (quiet_ != nullptr) xcb_disconnect(quiet_);
-  requests_ = quiet_ = nullptr;
+  if (answers_ != nullptr) xcb_disconnect(answers_);
+  requests_ = answers_ = nullptr;
   owning_ = false;
 }
 
 std::uint32_t ClipboardOwner::intern(const char* name) {
   const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-      quiet_, xcb_intern_atom(quiet_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+      answers_, xcb_intern_atom(answers_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
       nullptr));
   return reply ? reply->atom : none;
 }
 
 std::uint32_t ClipboardOwner::selection_owner(std::uint32_t selection) {
-  const Reply<xcb_get_selection_owner_reply_t> reply(
-      xcb_get_selection_owner_reply(quiet_, xcb_get_selection_owner(quiet_, selection), nullptr));
+  const Reply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
+      answers_, xcb_get_selection_owner(answers_, selection), nullptr));
   return reply ? reply->owner : none;
 }
 
@@ -122,7 +122,8 @@ bool ClipboardOwner::serve(int limit) {
   if (broken()) return false;
   bool more = true;
   for (int served = 0; served < limit; ++served) {
-    // Reads from the connection only when everything read before has been served.
+    // Reads from the connection only when everything read before has been served; nothing is
+    // ever written to it while serving, which would make XCB read whatever has arrived.
     const Reply<xcb_generic_event_t> event(xcb_poll_for_event(requests_));
     if (!event) {
       more = false;
@@ -130,7 +131,10 @@ bool ClipboardOwner::serve(int limit) {
     }
     handle(reinterpret_cast<const std::uint8_t*>(event.get()));
   }
-  xcb_flush(requests_);
+  xcb_flush(answers_);
+  // Only errors arrive there, of answers to requestors that have gone away: no fault of ours.
+  while (const Reply<xcb_generic_event_t> error{xcb_poll_for_event(answers_)}) {
+  }
   return more;
 }
 
@@ -153,7 +157,6 @@ void ClipboardOwner::handle(const std::uint8_t* event) {
       break;
     }
     default:
-      // Errors of requests to requestors that have gone away land here too: no fault of ours.
       break;
   }
 }
@@ -182,8 +185,8 @@ void ClipboardOwner::answer_request(const std::uint8_t* event) {
       reply.property = property;
     }
   }
-  // A requestor that has gone away makes these fail with an error event, dropped in handle().
-  xcb_send_event(requests_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+  // A requestor that has gone away makes these fail with an error, dropped in serve().
+  xcb_send_event(answers_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
                  reinterpret_cast<const char*>(&reply));
 }
 
@@ -193,7 +196,7 @@ bool ClipboardOwner::convert(std::uint32_t requestor, std::uint32_t target,
     const std::array<std::uint32_t, 7> offered = {
         atoms_.targets,    atoms_.utf8_string,     XCB_ATOM_STRING, atoms_.text,
         atoms_.text_plain, atoms_.text_plain_utf8, atoms_.multiple};
-    xcb_change_property(requests_, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM, 32,
+    xcb_change_property(answers_, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM, 32,
                         static_cast<std::uint32_t>(offered.size()), offered.data());
     return true;
   }
@@ -205,7 +208,7 @@ bool ClipboardOwner::convert(std::uint32_t requestor, std::uint32_t target,
     if (bytes.size() + 256 > max_request_bytes_) return false;
     const std::uint32_t type =
         latin1 ? string_atom : (target == atoms_.text ? atoms_.utf8_string : target);
-    xcb_change_property(requests_, XCB_PROP_MODE_REPLACE, requestor, property, type, 8,
+    xcb_change_property(answers_, XCB_PROP_MODE_REPLACE, requestor, property, type, 8,
                         static_cast<std::uint32_t>(bytes.size()), bytes.data());
     return true;
   }
@@ -221,8 +224,8 @@ bool ClipboardOwner::convert_multiple(std::uint32_t requestor, std::uint32_t pro
   for (std::uint32_t offset = 0;;) {
     // A requestor that has gone away fails here with no reply.
     const Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(quiet_,
-                               xcb_get_property(quiet_, 0, requestor, property,
+        xcb_get_property_reply(answers_,
+                               xcb_get_property(answers_, 0, requestor, property,
                                                 XCB_GET_PROPERTY_TYPE_ANY, offset, property_piece),
                                nullptr));
     if (!reply || reply->format != 32) return false;
@@ -241,7 +244,7 @@ bool ClipboardOwner::convert_multiple(std::uint32_t requestor, std::uint32_t pro
       pairs[i + 1] = XCB_ATOM_NONE;
     }
   }
-  xcb_change_property(requests_, XCB_PROP_MODE_REPLACE, requestor, property,
+  xcb_change_property(answers_, XCB_PROP_MODE_REPLACE, requestor, property,
                       type == XCB_ATOM_NONE ? atoms_.atom_pair : type, 32,
                       static_cast<std::uint32_t>(pairs.size()), pairs.data());
   return true;

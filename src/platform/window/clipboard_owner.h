@@ -2,9 +2,11 @@
 // the window's keys, its close or its frames by flooding it with requests.
 //
 // Requests arrive on one connection, read through XCB only as fast as they are served: a flood
-// waits in the X server, not in this process. Everything that needs an answer from the server
-// (a requestor's list of MULTIPLE pairs, who owns a selection) is asked on a second, quiet
-// connection that receives no events, so that no answer ever waits behind a flood either.
+// waits in the X server, not in this process. Nothing is written to that connection while
+// serving (XCB reads whatever has arrived whenever it writes): the answers, and everything that
+// needs an answer from the server (a requestor's list of MULTIPLE pairs, who owns a
+// selection), go through a second connection that receives no events, so that no answer ever
+// waits behind a flood either.
 #pragma once
 
 #include <chrono>
@@ -49,8 +51,8 @@ class ClipboardOwner {
   std::uint32_t selection_owner(std::uint32_t selection);
   std::uint32_t intern(const char* name);
 
-  xcb_connection_t* requests_ = nullptr;  // events: requests, clears, the manager's answer
-  xcb_connection_t* quiet_ = nullptr;     // round trips only
+  xcb_connection_t* requests_ = nullptr;  // requests, clears, the manager's answer
+  xcb_connection_t* answers_ = nullptr;   // answers and round trips
   std::uint32_t window_ = 0;              // our hidden owner window
   std::uint32_t max_request_bytes_ = 0;
   std::string text_;
