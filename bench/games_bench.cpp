@@ -5,19 +5,14 @@
 #include "games/placement.h"
 #include "platform/host.h"
 #include "shared_state.h"
+#include "shell/shell.h"
 
 namespace quordel {
 namespace {
 
-void fill_chess_squares() {
-  for (std::int16_t rank = 1; rank <= 8; ++rank)
-    for (std::int16_t file = 1; file <= 8; ++file)
-      chess_square_numbers(rank, file) = 100 + 8 * (rank - 1) + file;
-}
-
 void BM_ChessPosition(benchmark::State& state) {
   reset_shared_state();
-  fill_chess_squares();
+  fill_square_tables();
   reset_platform();
   for (auto _ : state) {
     place_position(chess_rules);
@@ -32,7 +27,7 @@ constexpr KindPlacement stuck_kind{.rejects = never_passes};
 // A white piece that no roll can place: 8000 tested attempts, then black's one untested roll.
 void BM_PairToTheLimit(benchmark::State& state) {
   reset_shared_state();
-  fill_chess_squares();
+  fill_square_tables();
   reset_platform();
   pair_white_square_1 = 101;
   pair_black_square_1 = 164;

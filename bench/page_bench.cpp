@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/headless.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {
@@ -13,7 +13,7 @@ constexpr std::size_t index_bytes = page_width * page_height;
 constexpr std::size_t rgba_bytes = index_bytes * 4;
 
 void BM_CopyPageRgba(benchmark::State& state) {
-  fresh_page();
+  testing::fresh_page();
   draw_line_box(0, 0, 319, 479, 9, Shape::filled_box);
   std::vector<std::uint8_t> rgba(rgba_bytes);
   for (auto _ : state) {
@@ -25,7 +25,7 @@ void BM_CopyPageRgba(benchmark::State& state) {
 BENCHMARK(BM_CopyPageRgba);
 
 void BM_CopyPageIndices(benchmark::State& state) {
-  fresh_page();
+  testing::fresh_page();
   std::vector<std::uint8_t> indices(index_bytes);
   for (auto _ : state) {
     copy_page(indices.data());
@@ -36,7 +36,7 @@ void BM_CopyPageIndices(benchmark::State& state) {
 BENCHMARK(BM_CopyPageIndices);
 
 void BM_FullPageFilledBox(benchmark::State& state) {
-  fresh_page();
+  testing::fresh_page();
   std::int16_t colour = 0;
   for (auto _ : state) {
     draw_line_box(0, 0, 639, 479, colour, Shape::filled_box);
@@ -47,7 +47,7 @@ void BM_FullPageFilledBox(benchmark::State& state) {
 BENCHMARK(BM_FullPageFilledBox);
 
 void BM_FloodFillFullPage(benchmark::State& state) {
-  fresh_page();
+  testing::fresh_page();
   std::int16_t colour = 1;
   for (auto _ : state) {
     flood_fill(320, 240, colour, 15);
@@ -57,7 +57,7 @@ void BM_FloodFillFullPage(benchmark::State& state) {
 BENCHMARK(BM_FloodFillFullPage);
 
 void BM_PrintRow(benchmark::State& state) {
-  fresh_page();
+  testing::fresh_page();
   const std::string row(80, 'W');
   for (auto _ : state) {
     set_text_position(5, 1);

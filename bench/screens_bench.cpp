@@ -6,17 +6,13 @@
 
 #include <string>
 
-#include "games/chess.h"
-#include "games/draughts.h"
 #include "games/frame.h"
-#include "games/makruk.h"
-#include "games/shogi.h"
-#include "games/xiangqi.h"
+#include "games/games.h"
 #include "pair_display/notation.h"
 #include "pictures/pictures.h"
-#include "platform/headless.h"
 #include "shared_state.h"
 #include "shell/shell.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {
@@ -28,7 +24,7 @@ void start_up_as_the_program() {
     HeadlessRunner run(run_main_menu);
     run.wait_idle();
   }
-  fresh_page();
+  testing::fresh_page();
 }
 
 void BM_StartMenu(benchmark::State& state) {
@@ -40,15 +36,12 @@ void BM_StartMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_StartMenu);
 
-struct Game {
-  const GameRules& rules;
-  void (*draw_board)();
-};
-const Game chess{chess_rules, draw_chess_board};
-const Game makruk{makruk_rules, draw_makruk_board};
-const Game xiangqi{xiangqi_rules, draw_xiangqi_board};
-const Game shogi{shogi_rules, draw_shogi_board};
-const Game draughts{draughts_rules, draw_draughts_board};
+using Game = GameRecord;
+const Game& chess = game_record(GameKind::chess);
+const Game& makruk = game_record(GameKind::makruk);
+const Game& xiangqi = game_record(GameKind::xiangqi);
+const Game& shogi = game_record(GameKind::shogi);
+const Game& draughts = game_record(GameKind::draughts);
 
 // The screen as the menu opens it, then the four pairs as Space deals them, each rolled, shown
 // and stored; the generator runs on from one iteration to the next.
@@ -57,13 +50,13 @@ void BM_GameScreen(benchmark::State& state, const Game& game) {
   for (auto _ : state) {
     clear_screen();
     draw_key_help_line();
-    game.draw_board();
+    game.board.draw();
     draw_side_panels();
     enter_game(game.rules);
     for (int pair = 1; pair <= pair_count; ++pair) {
       if (pair > 1) draw_side_panels();
       place_pair(game.rules, pair);
-      game.rules.draw_pair();
+      game.draw_pair();
       store_pair(game.rules, pair);
     }
   }
@@ -80,7 +73,7 @@ void BM_NotationText(benchmark::State& state, const Game& game) {
   place_position(game.rules);
   for (auto _ : state) {
     notation_text.clear();
-    append_placement_text(game.rules.game);
+    append_placement_text(notation_of(game));
     benchmark::DoNotOptimize(notation_text.data());
   }
   state.SetLabel(notation_text);

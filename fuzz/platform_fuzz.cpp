@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
 #include "platform/host.h"
 #include "platform/platform.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {

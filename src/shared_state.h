@@ -2,6 +2,7 @@
 // number is 16-bit signed and starts at 0; reset_shared_state() puts them back there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -39,6 +40,33 @@ enum class ShogiPieceKind : std::int16_t {
   tokin
 };
 enum class DraughtsPieceKind : std::int16_t { dame = 1, checker };
+
+// The highest code of each game's kinds. A table indexed by kind code has one entry more: entry 0
+// stands for no kind.
+template <class Kind>
+inline constexpr Kind last_kind = Kind{};
+template <>
+inline constexpr ChessPieceKind last_kind<ChessPieceKind> = ChessPieceKind::pawn;
+template <>
+inline constexpr MakrukPieceKind last_kind<MakrukPieceKind> = MakrukPieceKind::shell;
+template <>
+inline constexpr XiangqiPieceKind last_kind<XiangqiPieceKind> = XiangqiPieceKind::soldier;
+template <>
+inline constexpr ShogiPieceKind last_kind<ShogiPieceKind> = ShogiPieceKind::tokin;
+template <>
+inline constexpr DraughtsPieceKind last_kind<DraughtsPieceKind> = DraughtsPieceKind::checker;
+template <class Kind>
+inline constexpr std::size_t kind_table_size = static_cast<std::size_t>(last_kind<Kind>) + 1;
+
+// A board's files and ranks: the one place each board's size is written. Makruk plays on the
+// chess board.
+struct BoardSize {
+  std::int16_t files, ranks;
+};
+inline constexpr BoardSize chess_board_size{8, 8};
+inline constexpr BoardSize xiangqi_board_size{9, 10};
+inline constexpr BoardSize shogi_board_size{9, 9};
+inline constexpr BoardSize draughts_board_size{10, 10};
 
 struct PieceRoll {
   std::int16_t kind = 0, file = 0, rank = 0;
@@ -122,10 +150,10 @@ inline std::string menu_key;
 
 // ---- Square-number tables ------------------------------------------------------------------
 
-inline SquareTable<8, 8> chess_square_numbers;
-inline SquareTable<10, 9> xiangqi_square_numbers;
-inline SquareTable<9, 9> shogi_square_numbers;
-inline SquareTable<10, 10> draughts_square_numbers;
+inline SquareTable<chess_board_size.ranks, chess_board_size.files> chess_square_numbers;
+inline SquareTable<xiangqi_board_size.ranks, xiangqi_board_size.files> xiangqi_square_numbers;
+inline SquareTable<shogi_board_size.ranks, shogi_board_size.files> shogi_square_numbers;
+inline SquareTable<draughts_board_size.ranks, draughts_board_size.files> draughts_square_numbers;
 
 // Every shared variable back to its start value (0, empty); for tests.
 void reset_shared_state();

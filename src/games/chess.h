@@ -4,70 +4,76 @@
 // more than one place.
 #pragma once
 
-#include <cstdlib>
+#include <iterator>
 
 #include "games/frame.h"
+#include "games/rule_terms.h"
 #include "pair_display/pair_display.h"
 
 namespace quordel {
 
-inline constexpr std::int16_t chess_diagonal_distances[] = {18, 27, 36, 45, 54, 63};
-inline constexpr std::int16_t chess_knight_distances[] = {6, 10, 15, 17};
-inline constexpr std::int16_t chess_pawn_distances[] = {7, 9};
+// The diagonal where file and rank grow together, from two steps on.
+inline constexpr auto chess_diagonal_distances = rising_diagonal_distances<chess_board_size, 2>();
+inline constexpr auto chess_knight_distances = knight_distances(chess_board_size);
+inline constexpr auto chess_pawn_distances = diagonal_step_distances(chess_board_size);
+static_assert(chess_diagonal_distances == std::array<std::int16_t, 6>{18, 27, 36, 45, 54, 63});
+static_assert(chess_knight_distances == std::array<std::int16_t, 4>{6, 10, 15, 17});
+static_assert(chess_pawn_distances == std::array<std::int16_t, 2>{7, 9});
 
-constexpr bool chess_kings_apart(const KingsContext& c) {
-  return std::abs(c.white_square - c.black_square) > 9;
-}
+// Meant: square numbers, not the board, so h1 and a2 (108 and 109) are refused like neighbours.
+inline constexpr KingsTest chess_kings_apart = kings_apart<largest_step(chess_board_size)>;
+static_assert(largest_step(chess_board_size) == 9);
 
-constexpr bool chess_queen_rejects(const RuleContext& c) {
-  return c.king_distance <= 8 || is_one_of(c.king_distance, chess_diagonal_distances) ||
-         c.slot_file == c.king_file || c.slot_rank == c.king_rank;
-}
+// Meant: with up to 8 and the diagonal from 18, a Queen or Bishop may stand on the king's up-right
+// neighbour (9) and on the other diagonal beyond the neighbours, as the rules were given.
+constexpr bool chess_near_king(const RuleContext& c) { return c.king_distance <= 8; }
 constexpr bool chess_bishop_rejects(const RuleContext& c) {
-  return c.king_distance <= 8 || is_one_of(c.king_distance, chess_diagonal_distances);
+  return chess_near_king(c) || is_one_of(c.king_distance, chess_diagonal_distances);
+}
+constexpr bool chess_queen_rejects(const RuleContext& c) {
+  return chess_bishop_rejects(c) || on_kings_line(c);
 }
 constexpr bool chess_knight_rejects(const RuleContext& c) {
   return is_one_of(c.king_distance, chess_knight_distances);
 }
-constexpr bool chess_rook_rejects(const RuleContext& c) {
-  return c.slot_file == c.king_file || c.slot_rank == c.king_rank;
-}
 constexpr bool chess_pawn_rejects(const RuleContext& c) {
-  return c.rank == 1 || c.rank == 8 || is_one_of(c.king_distance, chess_pawn_distances);
+  return c.rank == 1 || c.rank == chess_board_size.ranks ||
+         is_one_of(c.king_distance, chess_pawn_distances);
 }
 
 // clang-format off
 inline constexpr KindPlacement chess_kinds[] = {
-    {},                                                                       // (no kind 0)
-    {},                                                                       // 1 King: kings' loop
-    {.slot_copy = SlotCopy::file_and_rank, .rejects = chess_queen_rejects},  // 2 Queen
-    {.rejects = chess_bishop_rejects},                                        // 3 Bishop
-    {.rejects = chess_knight_rejects},                                        // 4 Knight
-    {.slot_copy = SlotCopy::file_and_rank, .rejects = chess_rook_rejects},   // 5 Rook
-    {.rejects = chess_pawn_rejects},                                          // 6 Pawn
+    {},                                                                      // (no kind 0)
+    {},                                                                      // 1 King: kings' loop
+    {.slot_copy = SlotCopy::file_and_rank, .rejects = chess_queen_rejects}, // 2 Queen
+    {.rejects = chess_bishop_rejects},                                       // 3 Bishop
+    {.rejects = chess_knight_rejects},                                       // 4 Knight
+    {.slot_copy = SlotCopy::file_and_rank, .rejects = on_kings_line},       // 5 Rook
+    {.rejects = chess_pawn_rejects},                                         // 6 Pawn
+};
+inline constexpr KindLook chess_looks[] = {
+    {},
+    {"King",   'K', draw_figure_king},
+    {"Queen",  'Q', draw_figure_queen},
+    {"Bishop", 'B', draw_figure_bishop},
+    {"Knight", 'N', draw_figure_knight},
+    {"Rook",   'R', draw_figure_rook},
+    {"Pawn",   'P', draw_figure_pawn},
 };
 // clang-format on
+static_assert(std::size(chess_kinds) == kind_table_size<ChessPieceKind>);
+static_assert(std::size(chess_looks) == kind_table_size<ChessPieceKind>);
 
-inline constexpr KingsRules chess_kings{
-    .white_file = {1, 8},
-    .white_rank = {1, 8},
-    .black_file = {1, 8},
-    .black_rank = {1, 8},
-    .accepts = chess_kings_apart,
-};
+inline constexpr KingsRules chess_kings = kings_anywhere(chess_board_size, chess_kings_apart);
 
 inline constexpr GameRules chess_rules{
-    .game = GameKind::chess,
-    .files = 8,
-    .ranks = 8,
     .square_number = chess_square,
-    .file_die = {1, 8},
-    .rank_die = {1, 8},
-    .kind_die = {2, 5},
+    .file_die = every_file(chess_board_size),
+    .rank_die = every_rank(chess_board_size),
+    .kind_die = kinds_after_king<ChessPieceKind>(),
     .kings = &chess_kings,
     .kinds = chess_kinds,
-    .draw_pair = draw_chess_pair,
-    .show_notation = show_chess_notation,
 };
+static_assert(chess_rules.kind_die == Die{2, 5} && chess_rules.file_die == Die{1, 8});
 
 }  // namespace quordel

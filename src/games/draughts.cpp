@@ -1,6 +1,5 @@
 #include "games/draughts.h"
 
-#include "games/games.h"
 #include "games/placement.h"
 
 namespace quordel {
@@ -17,12 +16,10 @@ void place_draughts_piece(const GameRules& game, Side side, int pair) {
       square = game.square_number(piece.rank, piece.file);
       if (past_placement_limit() || draughts_square_is_dark(square)) break;
     }
-    // A dark roll costs a second attempt before its occupancy test.
+    // Meant: a dark roll costs a second attempt before its occupancy test.
     ++tries;
     if (past_placement_limit() || !square_taken(side, pair, square)) return;
   }
 }
-
-void run_draughts_game() { run_game_screen(draughts_rules); }
 
 }  // namespace quordel

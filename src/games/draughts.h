@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "games/frame.h"
+#include "games/rule_terms.h"
 #include "pair_display/pair_display.h"
 
 namespace quordel {
@@ -17,24 +19,29 @@ constexpr bool draughts_square_is_dark(std::int16_t square) { return square % 2 
 void place_draughts_piece(const GameRules& game, Side side, int pair);
 
 // Dame and Checker are placed alike.
+// clang-format off
 inline constexpr KindPlacement draughts_kinds[] = {
     {},                              // (no kind 0)
     {.loop = place_draughts_piece},  // 1 Dame
     {.loop = place_draughts_piece},  // 2 Checker
 };
+inline constexpr KindLook draughts_looks[] = {
+    {},
+    {"Dame",    'D', draw_figure_dame},
+    {"Checker", 'C', draw_figure_checker},
+};
+// clang-format on
+static_assert(std::size(draughts_kinds) == kind_table_size<DraughtsPieceKind>);
+static_assert(std::size(draughts_looks) == kind_table_size<DraughtsPieceKind>);
 
 inline constexpr GameRules draughts_rules{
-    .game = GameKind::draughts,
-    .files = 10,
-    .ranks = 10,
     .square_number = draughts_square,
-    .file_die = {1, 10},
-    .rank_die = {1, 10},
-    .kind_die = {1, 2},
+    .file_die = every_file(draughts_board_size),
+    .rank_die = every_rank(draughts_board_size),
+    .kind_die = every_kind<DraughtsPieceKind>(),
     .kings = nullptr,
     .kinds = draughts_kinds,
-    .draw_pair = draw_draughts_pair,
-    .show_notation = show_draughts_notation,
 };
+static_assert(draughts_rules.kind_die == Die{1, 2} && draughts_rules.file_die == Die{1, 10});
 
 }  // namespace quordel

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "games/placement.h"
+#include "games/record.h"
 #include "pictures/pictures.h"
 
 namespace quordel {
@@ -32,11 +33,12 @@ void look_up_pair_squares(const GameRules& game, int pair) {
 
 enum class KeyLoopEnd { next_pair, leave };
 
-KeyLoopEnd run_key_loop(const GameRules& game, int pair) {
+KeyLoopEnd run_key_loop(const GameRecord& game, int pair) {
   std::string pressed_key;
   for (;;) {
     pressed_key = read_key();
     if (pressed_key == space_key) {
+      // Meant: Space after the fourth pair is read and does nothing.
       if (pair < pair_count) return KeyLoopEnd::next_pair;
     } else if (pressed_key == enter_key) {
       game.show_notation();
@@ -104,12 +106,12 @@ void place_position(const GameRules& game) {
   }
 }
 
-void run_game_screen(const GameRules& game) {
-  enter_game(game);
+void run_game_screen(const GameRecord& game) {
+  enter_game(game.rules);
   for (int pair = 1;; ++pair) {
-    place_pair(game, pair);
+    place_pair(game.rules, pair);
     game.draw_pair();
-    store_pair(game, pair);
+    store_pair(game.rules, pair);
     if (run_key_loop(game, pair) == KeyLoopEnd::leave) break;
     draw_side_panels();
   }

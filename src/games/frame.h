@@ -2,13 +2,11 @@
 //
 // How a game plugs in
 // -------------------
-// A game describes itself in one `constexpr GameRules` (see chess.h for a complete one) and its
-// entry is a one-liner in its own .cpp file:
+// A game's rules are one `constexpr GameRules` (see chess.h for a complete one), which its record
+// in games.h names beside its board, its kinds' looks and its routines.
 //
-//     void run_chess_game() { run_game_screen(chess_rules); }
-//
-// The table gives
-//   - the board size and `square_number`, the accessor of its square-number table (rank, file);
+// The rules give
+//   - `square_number`, the accessor of its square-number table (rank, file);
 //   - the file, rank and kind dice of pairs 2 to 4 (`kind_die` also in Draughts' pair 1);
 //   - `kings`: the dice and the accept test of the pair-1 kings' loop, or nullptr when pair 1 is
 //     rolled like the others (Draughts);
@@ -20,7 +18,6 @@
 //     the loop adds it. Optional hooks: `before_loop` runs once before the loop (the Lance
 //     choosing its file) and `loop` replaces the standard loop altogether (Draughts' two-stage
 //     loop, built from the pieces that placement.h exposes);
-//   - the pair display and the notation routine;
 //   - optional frame hooks: `on_entry` when the screen starts (reset a game's own counts) and
 //     `before_white_placement` after a pair's tentative squares and before white's loop (the
 //     Shogi limiter, which itself acts only in pairs 3 and 4).
@@ -41,10 +38,12 @@ inline constexpr std::int16_t max_placement_tries = 8000;
 // A die from `first` to `first + count - 1`; one draw of the generator.
 struct Die {
   std::int16_t first = 1, count = 1;
+  constexpr bool operator==(const Die&) const = default;
 };
 
 struct Point {
   std::int16_t file = 0, rank = 0;
+  constexpr bool operator==(const Point&) const = default;
 };
 
 // What a piece's rule terms may look at on one pass of its loop.
@@ -88,14 +87,10 @@ struct KindPlacement {
 };
 
 struct GameRules {
-  GameKind game = GameKind::chess;
-  std::int16_t files = 8, ranks = 8;
   std::int16_t (*square_number)(std::int16_t rank, std::int16_t file) = nullptr;
   Die file_die, rank_die, kind_die;
   const KingsRules* kings = nullptr;
   std::span<const KindPlacement> kinds{};
-  void (*draw_pair)() = nullptr;
-  void (*show_notation)() = nullptr;
   void (*on_entry)() = nullptr;
   void (*before_white_placement)(int pair) = nullptr;
 };
@@ -114,16 +109,10 @@ inline std::int16_t draughts_square(std::int16_t rank, std::int16_t file) {
   return draughts_square_numbers(rank, file);
 }
 
-// For rule terms written like their tables: `is_one_of(c.king_distance, knight_distances)`.
-template <std::size_t n>
-constexpr bool is_one_of(std::int16_t value, const std::int16_t (&set)[n]) {
-  for (std::int16_t member : set)
-    if (member == value) return true;
-  return false;
-}
+struct GameRecord;
 
 // The whole game screen: entry, four pairs with their key loops, exit. Returns on Escape.
-void run_game_screen(const GameRules& game);
+void run_game_screen(const GameRecord& game);
 
 // One pair without drawing: tries and choice_roll to 0, the initial dice, the tentative
 // squares, the hook before white, white's loop (or the kings' loop) and black's loop.

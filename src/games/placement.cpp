@@ -19,6 +19,7 @@ std::int16_t& piece_square(Side side, int pair) {
 bool square_taken(Side side, int pair, std::int16_t square) {
   for (int earlier = 1; earlier < pair; ++earlier)
     if (square == pair_squares[earlier].white || square == pair_squares[earlier].black) return true;
+  // Meant: for white this is black's tentative square, where nothing stands yet.
   return square == piece_square(other_side(side), pair);
 }
 

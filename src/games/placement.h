@@ -24,7 +24,8 @@ PieceRoll& stored_piece(Side side, int pair);
 std::int16_t& piece_square(Side side, int pair);
 inline Side other_side(Side side) { return side == Side::white ? Side::black : Side::white; }
 
-// True once the pair's attempts are spent: the roll in hand is kept untested.
+// True once the pair's attempts are spent. Meant: the roll in hand is kept untested, even on a
+// taken square, so two pieces may then share one.
 inline bool past_placement_limit() { return tries > max_placement_tries; }
 
 // The occupancy terms: every square of the earlier pairs and the other side's square of this

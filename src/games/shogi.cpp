@@ -1,6 +1,5 @@
 #include "games/shogi.h"
 
-#include "games/games.h"
 #include "games/placement.h"
 
 namespace quordel {
@@ -35,6 +34,7 @@ void limit_shogi_big_pieces() {
     if (white_kind == static_cast<std::int16_t>(big.kind)) ++*big.white_count;
   for (const BigKind& big : big_kinds)
     if (*big.white_count > 1) white_kind = pawn;
+  // Meant: black's counts are never raised, so this never changes black's kind.
   for (const BigKind& big : big_kinds)
     if (*big.black_count > 1) black_kind = pawn;
 }
@@ -47,7 +47,5 @@ void choose_shogi_lance_file(Side side) {
   choice_roll = roll({1, 2});
   rolled_piece(side).file = shogi_lance_file(choice_roll, stored_piece(other_side(side), 1).file);
 }
-
-void run_shogi_game() { run_game_screen(shogi_rules); }
 
 }  // namespace quordel

@@ -1,5 +1,3 @@
-// The pair display: the accepted pair's dice, figures and glyphs in the side panels, and its two
-// figures on the board. The five games run one procedure; only their tables differ.
 #include "pair_display/pair_display.h"
 
 #include <cstdint>
@@ -16,70 +14,6 @@ using Picture = PictureRoutine;
 // The die faces, large letters and large digits come indexed by value from pictures.h: die
 // face n for n pips, letter n for file n, digit n for rank n and the digit 0 for rank 10.
 
-// ---- Kind to figure, per game --------------------------------------------------------------
-// Indexed by the kind code; index 0 has no figure.
-
-// clang-format off
-constexpr Picture chess_figures[] = {
-    nullptr,
-    draw_figure_king,    // King
-    draw_figure_queen,   // Queen
-    draw_figure_bishop,  // Bishop
-    draw_figure_knight,  // Knight
-    draw_figure_rook,    // Rook
-    draw_figure_pawn};   // Pawn
-constexpr Picture makruk_figures[] = {
-    nullptr,
-    draw_figure_king,      // Lord
-    draw_figure_queen,     // Seed
-    draw_figure_bishop,    // Noble
-    draw_figure_knight,    // Horse
-    draw_figure_rook,      // Boat
-    draw_figure_checker};  // Shell, which looks like a draughts checker
-constexpr Picture xiangqi_figures[] = {
-    nullptr,
-    draw_figure_king,    // General
-    draw_figure_queen,   // Advisor
-    draw_figure_bishop,  // Elephant
-    draw_figure_knight,  // Horse
-    draw_figure_rook,    // Chariot
-    draw_figure_cannon,  // Cannon
-    draw_figure_pawn};   // Soldier
-constexpr Picture shogi_figures[] = {
-    nullptr,
-    draw_figure_king,         // King
-    draw_figure_queen,        // Gold
-    draw_figure_silver,       // Silver
-    draw_figure_bishop,       // Bishop
-    draw_figure_knight,       // Knight
-    draw_figure_rook,         // Rook
-    draw_figure_lance,        // Lance
-    draw_figure_pawn,         // Pawn
-    draw_figure_shogi_horse,  // Horse, a figure of its own rather than the knight's
-    draw_figure_dragon,       // Dragon
-    draw_figure_tokin};       // Tokin
-constexpr Picture draughts_figures[] = {
-    nullptr,
-    draw_figure_dame,      // Dame
-    draw_figure_checker};  // Checker
-// clang-format on
-
-// ---- Per game ------------------------------------------------------------------------------
-
-struct PairDisplayGame {
-  std::span<const Picture> figures;  // by kind; its size bounds the kinds that have a picture
-  std::int16_t files, ranks;
-  std::int16_t x_offset, y_offset;  // board cell = (40 file + x offset, 480 - 40 rank - y offset)
-};
-
-// clang-format off
-constexpr PairDisplayGame chess    {chess_figures,    8,  8, 120, 80};
-constexpr PairDisplayGame makruk   {makruk_figures,   8,  8, 120, 80};
-constexpr PairDisplayGame xiangqi  {xiangqi_figures,  9, 10, 100, 40};
-constexpr PairDisplayGame shogi    {shogi_figures,    9,  9, 100, 60};
-constexpr PairDisplayGame draughts {draughts_figures, 10, 10, 80, 40};
-// clang-format on
-
 // ---- The fourteen steps --------------------------------------------------------------------
 
 enum class Field : std::uint8_t { kind, file, rank };
@@ -95,22 +29,25 @@ constexpr std::int16_t on_board = -1, unchanged = -1;
 constexpr std::int16_t white_figure = 15, black_figure = 0;
 
 // Panels row by row from the top, white's box before black's; black's board figure last.
+constexpr std::int16_t white_x = white_panel_x, black_x = black_panel_x;
+constexpr std::int16_t row(SidePanelRow panel_row) { return static_cast<std::int16_t>(panel_row); }
+using enum SidePanelRow;
 // clang-format off
 constexpr Step steps[] = {
-    {20,       60,       unchanged,    true,  Field::kind, Look::die_face},
-    {580,      60,       unchanged,    false, Field::kind, Look::die_face},
-    {20,       120,      unchanged,    true,  Field::file, Look::die_face},
-    {580,      120,      unchanged,    false, Field::file, Look::die_face},
-    {20,       180,      unchanged,    true,  Field::rank, Look::die_face},
-    {580,      180,      unchanged,    false, Field::rank, Look::die_face},
-    {20,       260,      white_figure, true,  Field::kind, Look::figure},
-    {580,      260,      black_figure, false, Field::kind, Look::figure},
-    {20,       320,      unchanged,    true,  Field::file, Look::large_letter},
-    {580,      320,      unchanged,    false, Field::file, Look::large_letter},
-    {20,       380,      unchanged,    true,  Field::rank, Look::large_digit},
-    {580,      380,      unchanged,    false, Field::rank, Look::large_digit},
-    {on_board, on_board, white_figure, true,  Field::kind, Look::figure},
-    {on_board, on_board, black_figure, false, Field::kind, Look::figure},
+    {white_x,  row(kind_die),    unchanged,    true,  Field::kind, Look::die_face},
+    {black_x,  row(kind_die),    unchanged,    false, Field::kind, Look::die_face},
+    {white_x,  row(file_die),    unchanged,    true,  Field::file, Look::die_face},
+    {black_x,  row(file_die),    unchanged,    false, Field::file, Look::die_face},
+    {white_x,  row(rank_die),    unchanged,    true,  Field::rank, Look::die_face},
+    {black_x,  row(rank_die),    unchanged,    false, Field::rank, Look::die_face},
+    {white_x,  row(figure),      white_figure, true,  Field::kind, Look::figure},
+    {black_x,  row(figure),      black_figure, false, Field::kind, Look::figure},
+    {white_x,  row(file_letter), unchanged,    true,  Field::file, Look::large_letter},
+    {black_x,  row(file_letter), unchanged,    false, Field::file, Look::large_letter},
+    {white_x,  row(rank_digit),  unchanged,    true,  Field::rank, Look::large_digit},
+    {black_x,  row(rank_digit),  unchanged,    false, Field::rank, Look::large_digit},
+    {on_board, on_board,         white_figure, true,  Field::kind, Look::figure},
+    {on_board, on_board,         black_figure, false, Field::kind, Look::figure},
 };
 // clang-format on
 
@@ -121,19 +58,24 @@ Picture pick(std::span<const Picture> table, std::int16_t value, std::int16_t ga
   return table[static_cast<std::size_t>(value)];
 }
 
-Picture picture_of(const PairDisplayGame& game, const PieceRoll& piece, Field field, Look look) {
-  const auto figure_count = static_cast<std::int16_t>(game.figures.size() - 1);
+Picture figure_of(std::span<const KindLook> kinds, std::int16_t kind) {
+  if (kind < 1 || static_cast<std::size_t>(kind) >= kinds.size()) return nullptr;
+  return kinds[static_cast<std::size_t>(kind)].figure;
+}
+
+Picture picture_of(const PairDisplay& game, const PieceRoll& piece, Field field, Look look) {
+  const auto kind_count = static_cast<std::int16_t>(game.kinds.size() - 1);
   const std::int16_t value = field == Field::kind   ? piece.kind
                              : field == Field::file ? piece.file
                                                     : piece.rank;
-  const std::int16_t range = field == Field::kind   ? figure_count
-                             : field == Field::file ? game.files
-                                                    : game.ranks;
+  const std::int16_t range = field == Field::kind   ? kind_count
+                             : field == Field::file ? game.board.size.files
+                                                    : game.board.size.ranks;
   switch (look) {
     case Look::die_face:
       return pick(die_faces, value, range);
     case Look::figure:
-      return pick(game.figures, value, range);
+      return figure_of(game.kinds, value);
     case Look::large_letter:
       return pick(large_letters, value, range);
     case Look::large_digit:
@@ -142,12 +84,15 @@ Picture picture_of(const PairDisplayGame& game, const PieceRoll& piece, Field fi
   return nullptr;
 }
 
-void draw_pair(const PairDisplayGame& game) {
+}  // namespace
+
+void draw_pair(const PairDisplay& game) {
   for (const Step& step : steps) {
     const PieceRoll& piece = step.white ? current_roll.white : current_roll.black;
     if (step.x == on_board) {
-      cell_x = static_cast<std::int16_t>(40 * piece.file + game.x_offset);
-      cell_y = static_cast<std::int16_t>(480 - 40 * piece.rank - game.y_offset);
+      // Meant: a file or rank off the board still gives a cell, off the board.
+      cell_x = static_cast<std::int16_t>(game.board.square_x(piece.file));
+      cell_y = static_cast<std::int16_t>(game.board.square_y(piece.rank));
     } else {
       cell_x = step.x;
       cell_y = step.y;
@@ -156,13 +101,5 @@ void draw_pair(const PairDisplayGame& game) {
     if (const Picture picture = picture_of(game, piece, step.field, step.look)) picture();
   }
 }
-
-}  // namespace
-
-void draw_chess_pair() { draw_pair(chess); }
-void draw_makruk_pair() { draw_pair(makruk); }
-void draw_xiangqi_pair() { draw_pair(xiangqi); }
-void draw_shogi_pair() { draw_pair(shogi); }
-void draw_draughts_pair() { draw_pair(draughts); }
 
 }  // namespace quordel

@@ -3,6 +3,7 @@
 // and leave it at the digit of rank 1.
 #include <array>
 
+#include "pictures/boards.h"
 #include "pictures/pictures.h"
 #include "pictures/primitive.h"
 #include "platform/platform.h"
@@ -10,42 +11,6 @@
 
 namespace quordel {
 namespace {
-
-constexpr std::int16_t square_size = 40;
-
-enum class Extras : std::uint8_t { none, light_squares, palaces_and_river };
-
-// The board rectangle on the page, in pixels; squares of 40 by 40 between the grid lines.
-struct BoardLayout {
-  std::int16_t left, top, right, bottom;
-  Extras extras;
-  constexpr int file_count() const { return (right - left) / square_size; }
-  constexpr int rank_count() const { return (bottom - top) / square_size; }
-};
-
-constexpr BoardLayout chess_layout = {160, 80, 480, 400, Extras::light_squares};
-constexpr BoardLayout makruk_layout = {160, 80, 480, 400, Extras::none};
-constexpr BoardLayout xiangqi_layout = {140, 40, 500, 440, Extras::palaces_and_river};
-constexpr BoardLayout shogi_layout = {140, 60, 500, 420, Extras::none};
-constexpr BoardLayout draughts_layout = {120, 40, 520, 440, Extras::light_squares};
-
-static_assert(chess_layout.file_count() == 8 && chess_layout.rank_count() == 8);
-static_assert(xiangqi_layout.file_count() == 9 && xiangqi_layout.rank_count() == 10);
-static_assert(shogi_layout.file_count() == 9 && shogi_layout.rank_count() == 9);
-static_assert(draughts_layout.file_count() == 10 && draughts_layout.rank_count() == 10);
-
-using Picture = void (*)();
-
-// File f shows the f-th capital letter.
-constexpr std::array<Picture, 10> file_letters = {
-    draw_small_letter_a, draw_small_letter_b, draw_small_letter_c, draw_small_letter_d,
-    draw_small_letter_e, draw_small_letter_f, draw_small_letter_g, draw_small_letter_h,
-    draw_small_letter_i, draw_small_letter_j};
-// Rank r shows its digit; rank 10 shows "0".
-constexpr std::array<Picture, 10> rank_digits = {
-    draw_small_digit_1, draw_small_digit_2, draw_small_digit_3, draw_small_digit_4,
-    draw_small_digit_5, draw_small_digit_6, draw_small_digit_7, draw_small_digit_8,
-    draw_small_digit_9, draw_small_digit_0};
 
 // Three-pixel bars centred on the palace lines; the sides stop a pixel short of the board's
 // top and bottom lines so that those keep the line colour.
@@ -76,56 +41,57 @@ void draw_line(int x1, int y1, int x2, int y2, std::int16_t colour) {
 
 // The insides of the top-left and bottom-right squares of every 80 by 80 block, so that the
 // top-left square of the board is light and the grid lines are left alone.
-void draw_light_squares(const BoardLayout& board) {
+void draw_light_squares(const BoardGeometry& board) {
   constexpr std::int16_t block = 2 * square_size;
-  for (cell_y = board.bottom - block; cell_y >= board.top; cell_y -= block) {
-    for (cell_x = board.right - block; cell_x >= board.left; cell_x -= block) {
+  for (cell_y = board.bottom() - block; cell_y >= board.top; cell_y -= block) {
+    for (cell_x = board.right() - block; cell_x >= board.left; cell_x -= block) {
       fill_box(cell_x + 1, cell_y + 1, cell_x + 39, cell_y + 39, light_square_colour);
       fill_box(cell_x + 41, cell_y + 41, cell_x + 79, cell_y + 79, light_square_colour);
     }
   }
 }
 
-void draw_board(const BoardLayout& board) {
-  fill_box(board.left, board.top, board.right, board.bottom, board_colour);
-  for (cell_x = board.left; cell_x <= board.right; cell_x += square_size) {
-    draw_line(cell_x, board.top, cell_x, board.bottom, line_colour);
+void draw_board(const BoardPicture& picture) {
+  const BoardGeometry& board = picture.geometry;
+  fill_box(board.left, board.top, board.right(), board.bottom(), board_colour);
+  for (cell_x = board.left; cell_x <= board.right(); cell_x += square_size) {
+    draw_line(cell_x, board.top, cell_x, board.bottom(), line_colour);
   }
-  for (cell_y = board.top; cell_y <= board.bottom; cell_y += square_size) {
-    draw_line(board.left, cell_y, board.right, cell_y, line_colour);
+  for (cell_y = board.top; cell_y <= board.bottom(); cell_y += square_size) {
+    draw_line(board.left, cell_y, board.right(), cell_y, line_colour);
   }
 
-  switch (board.extras) {
-    case Extras::none:
+  switch (picture.extras) {
+    case BoardExtras::none:
       break;
-    case Extras::light_squares:
+    case BoardExtras::light_squares:
       draw_light_squares(board);
       break;
-    case Extras::palaces_and_river:
+    case BoardExtras::palaces_and_river:
       draw_primitives_on_page(xiangqi_palaces, palace_colour);
       draw_primitives_on_page(xiangqi_river, river_colour);
       break;
   }
 
   // Letters centred below the files, digits centred left of the ranks, from the top rank down.
-  cell_y = static_cast<std::int16_t>(board.bottom + 5);
-  for (int file = 1; file <= board.file_count(); ++file) {
-    cell_x = static_cast<std::int16_t>(board.left + 15 + square_size * (file - 1));
-    file_letters[file - 1]();
+  cell_y = static_cast<std::int16_t>(board.bottom() + 5);
+  for (int file = 1; file <= board.size.files; ++file) {
+    cell_x = static_cast<std::int16_t>(board.square_x(file) + 15);
+    small_letters[file]();
   }
   cell_x = static_cast<std::int16_t>(board.left - 15);
-  for (int rank = board.rank_count(); rank >= 1; --rank) {
-    cell_y = static_cast<std::int16_t>(board.bottom - square_size * rank + 15);
-    rank_digits[rank - 1]();
+  for (int rank = board.size.ranks; rank >= 1; --rank) {
+    cell_y = static_cast<std::int16_t>(board.square_y(rank) + 15);
+    small_digits[rank]();
   }
 }
 
 }  // namespace
 
-void draw_chess_board() { draw_board(chess_layout); }
-void draw_makruk_board() { draw_board(makruk_layout); }
-void draw_xiangqi_board() { draw_board(xiangqi_layout); }
-void draw_shogi_board() { draw_board(shogi_layout); }
-void draw_draughts_board() { draw_board(draughts_layout); }
+void draw_chess_board() { draw_board(chess_board); }
+void draw_makruk_board() { draw_board(makruk_board); }
+void draw_xiangqi_board() { draw_board(xiangqi_board); }
+void draw_shogi_board() { draw_board(shogi_board); }
+void draw_draughts_board() { draw_board(draughts_board); }
 
 }  // namespace quordel

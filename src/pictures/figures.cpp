@@ -12,19 +12,6 @@
 namespace quordel {
 namespace {
 
-constexpr Primitive box(int x1, int y1, int x2, int y2) {
-  return {Op::filled_box, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
-          static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2)};
-}
-constexpr Primitive line(int x1, int y1, int x2, int y2) {
-  return {Op::line, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
-          static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2)};
-}
-constexpr Primitive pixel(int x, int y) {
-  return {Op::pixel, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-          static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
-}
-
 // ---- King to cannon ---------------------------------------------------------------------------
 // Built on a common base bar; slopes are stacks of horizontal one-row lines.
 

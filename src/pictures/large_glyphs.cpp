@@ -12,14 +12,6 @@
 namespace quordel {
 namespace {
 
-constexpr Primitive box(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  return {Op::filled_box, x1, y1, x2, y2};
-}
-constexpr Primitive line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  return {Op::line, x1, y1, x2, y2};
-}
-constexpr Primitive pixel(std::int16_t x, std::int16_t y) { return {Op::pixel, x, y, x, y}; }
-
 // clang-format off
 constexpr Primitive digit_1[] = {
     box(4, 36, 36, 32), box(18, 31, 22, 4),

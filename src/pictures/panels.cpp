@@ -17,38 +17,27 @@ constexpr std::array<Primitive, 1> framed_box_frame = {{
     {Op::outline, -1, -1, 41, 41},
 }};
 
-// White's panel on the left, black's on the right, each top down: kind die, file die, rank die,
-// figure, file letter, rank digit. All the fills come before all the frames.
-// clang-format off
-constexpr std::array<Primitive, 12> side_panel_fills = {{
-    {Op::filled_box, 20, 60, 60, 100},
-    {Op::filled_box, 20, 120, 60, 160},
-    {Op::filled_box, 20, 180, 60, 220},
-    {Op::filled_box, 20, 260, 60, 300},
-    {Op::filled_box, 20, 320, 60, 360},
-    {Op::filled_box, 20, 380, 60, 420},
-    {Op::filled_box, 580, 60, 620, 100},
-    {Op::filled_box, 580, 120, 620, 160},
-    {Op::filled_box, 580, 180, 620, 220},
-    {Op::filled_box, 580, 260, 620, 300},
-    {Op::filled_box, 580, 320, 620, 360},
-    {Op::filled_box, 580, 380, 620, 420},
-}};
-constexpr std::array<Primitive, 12> side_panel_frames = {{
-    {Op::outline, 19, 59, 61, 101},
-    {Op::outline, 19, 119, 61, 161},
-    {Op::outline, 19, 179, 61, 221},
-    {Op::outline, 19, 259, 61, 301},
-    {Op::outline, 19, 319, 61, 361},
-    {Op::outline, 19, 379, 61, 421},
-    {Op::outline, 579, 59, 621, 101},
-    {Op::outline, 579, 119, 621, 161},
-    {Op::outline, 579, 179, 621, 221},
-    {Op::outline, 579, 259, 621, 301},
-    {Op::outline, 579, 319, 621, 361},
-    {Op::outline, 579, 379, 621, 421},
-}};
-// clang-format on
+constexpr Primitive moved(const Primitive& p, int x, int y) {
+  return {p.op, static_cast<std::int16_t>(p.x1 + x), static_cast<std::int16_t>(p.y1 + y),
+          static_cast<std::int16_t>(p.x2 + x), static_cast<std::int16_t>(p.y2 + y)};
+}
+// A side panel's box at (x, y) is a framed box drawn there.
+constexpr Primitive fill_at(int x, int y) { return moved(framed_box_fill[0], x, y); }
+constexpr Primitive frame_at(int x, int y) { return moved(framed_box_frame[0], x, y); }
+
+// White's panel, then black's, each top down.
+template <Primitive (*at)(int, int)>
+constexpr std::array<Primitive, 12> side_panel_boxes() {
+  std::array<Primitive, 12> boxes{};
+  std::size_t i = 0;
+  for (const std::int16_t x : {white_panel_x, black_panel_x})
+    for (const SidePanelRow row : side_panel_rows) boxes[i++] = at(x, static_cast<int>(row));
+  return boxes;
+}
+constexpr auto side_panel_fills = side_panel_boxes<fill_at>();
+constexpr auto side_panel_frames = side_panel_boxes<frame_at>();
+static_assert(side_panel_fills[0].x2 == 60 && side_panel_fills[11].y2 == 420);
+static_assert(side_panel_frames[0].x1 == 19 && side_panel_frames[11].y2 == 421);
 
 }  // namespace
 

@@ -2,7 +2,25 @@
 // (cell pictures) or at fixed page positions (side panels, boards) in the colour settings.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 namespace quordel {
+
+// The side panels: a column of six 41 by 41 boxes a side, white's on the left and black's on the
+// right, named by the top-left pixel the pair display draws at.
+inline constexpr std::int16_t white_panel_x = 20, black_panel_x = 580;
+enum class SidePanelRow : std::int16_t {
+  kind_die = 60,
+  file_die = 120,
+  rank_die = 180,
+  figure = 260,
+  file_letter = 320,
+  rank_digit = 380,
+};
+inline constexpr std::array<SidePanelRow, 6> side_panel_rows = {
+    SidePanelRow::kind_die, SidePanelRow::file_die,    SidePanelRow::rank_die,
+    SidePanelRow::figure,   SidePanelRow::file_letter, SidePanelRow::rank_digit};
 
 void draw_die_face_1();
 void draw_die_face_2();

@@ -14,6 +14,20 @@ struct Primitive {
   std::int16_t x1, y1, x2, y2;
 };
 
+// The primitives as the picture tables write them.
+constexpr Primitive box(int x1, int y1, int x2, int y2) {
+  return {Op::filled_box, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
+          static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2)};
+}
+constexpr Primitive line(int x1, int y1, int x2, int y2) {
+  return {Op::line, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
+          static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2)};
+}
+constexpr Primitive pixel(int x, int y) {
+  return {Op::pixel, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+          static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+}
+
 // How many primitives of one kind a family of pictures holds, for checks as the tables compile.
 constexpr int count_primitives(std::span<const std::span<const Primitive>> family, Op op) {
   int n = 0;

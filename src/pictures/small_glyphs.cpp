@@ -11,13 +11,6 @@
 namespace quordel {
 namespace {
 
-constexpr Primitive box(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  return {Op::filled_box, x1, y1, x2, y2};
-}
-constexpr Primitive line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  return {Op::line, x1, y1, x2, y2};
-}
-
 // clang-format off
 constexpr Primitive digit_1[] = {box(1, 10, 10, 9), box(5, 8, 6, 1),
                                  line(4, 2, 1, 5), line(4, 3, 1, 6)};

@@ -3,6 +3,7 @@
 // and key buffer from its own threads.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,11 @@ class Host {
   virtual void copy_text(std::string_view text) = 0;
   // The yes/no message box of a failed step; true means Yes (go on).
   virtual bool ask_continue(std::string_view title, std::string_view text) = 0;
+  // From the logic's thread, without blocking: true when the logic starts to wait for a key (in
+  // read_key's polls, end_program or a Pause), or waits still but has painted since; false when
+  // it works again. A display shows what the logic painted as soon as it waits, and may rest
+  // until it works again.
+  virtual void logic_waiting(bool /*waiting*/) {}
 };
 
 // The host the operations use; set before the logic starts, cleared after it ends.
@@ -46,6 +52,13 @@ void push_character_key(std::uint8_t code);
 void push_scan_code_key(std::uint8_t scan_code);
 // Pause: the logic halts at its next operation until another key comes, which is swallowed.
 void push_pause();
+
+// How long read_key waits for a key once a few empty polls in a row, with the page unchanged,
+// show the logic idle (the first polls wait a millisecond each). A new key, a Pause and the exit
+// request cut every wait off.
+inline constexpr std::chrono::milliseconds default_idle_key_wait{250};
+// For tests; reset_platform restores the default.
+void set_idle_key_wait(std::chrono::milliseconds wait);
 
 // How many times read_key has found no key waiting since the last key was pushed: the logic is
 // idle in a polling loop once this has moved.

@@ -29,6 +29,15 @@ std::atomic<bool> pause_flag_{false};
 std::atomic<bool> exit_requested_{false};
 std::atomic<std::uint64_t> idle_polls_{0};
 std::atomic<bool> waiting_for_key_{false};
+std::atomic<std::int64_t> idle_wait_ms_{default_idle_key_wait.count()};
+
+// The logic thread's own view of its waiting, told to the host when it changes. Atomics only
+// because a test resets them from its own thread between runs.
+std::atomic<bool> logic_waits_{false};
+std::atomic<std::uint64_t> version_at_wait_{0};
+// Empty polls in a row with the page unchanged: past a few, the logic is idle and may wait long.
+std::atomic<int> quiet_polls_{0};
+constexpr int quick_polls = 4;
 
 int waiting_keys() { return (tail_ - head_ + key_slots) % key_slots; }
 
@@ -36,6 +45,27 @@ int waiting_keys() { return (tail_ - head_ + key_slots) % key_slots; }
   const int code = exit_code_;
   lock.unlock();
   throw ProgramEnd{code};
+}
+
+// The host learns that the logic waits (and so the page it drew is finished) or works again.
+void tell_host_waiting(bool waiting) {
+  logic_waits_.store(waiting, std::memory_order_relaxed);
+  if (waiting) version_at_wait_.store(page_version(), std::memory_order_relaxed);
+  current_host().logic_waiting(waiting);
+}
+
+// Called without the lock: the host may wake its display from here.
+void begin_waiting() {
+  if (!logic_waits_.load(std::memory_order_relaxed) ||
+      version_at_wait_.load(std::memory_order_relaxed) != page_version()) {
+    quiet_polls_.store(0, std::memory_order_relaxed);
+    tell_host_waiting(true);
+  }
+}
+
+void end_waiting() {
+  quiet_polls_.store(0, std::memory_order_relaxed);
+  if (logic_waits_.load(std::memory_order_relaxed)) tell_host_waiting(false);
 }
 
 void push_key(Key key) {
@@ -67,9 +97,16 @@ void begin_operation() {
     end_by_request(lock);
   }
   if (pause_flag_.load(std::memory_order_acquire)) {
+    // A Pause in the middle of work is a wait too: the display may rest.
+    const bool was_waiting = logic_waits_.load(std::memory_order_relaxed);
+    begin_waiting();
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [] { return !paused_ || exit_requested_.load(); });
     if (exit_requested_.load()) end_by_request(lock);
+    lock.unlock();
+    // The logic goes on as if it had just started to poll: its first waits are short again.
+    quiet_polls_.store(0, std::memory_order_relaxed);
+    if (!was_waiting) end_waiting();
   }
 }
 
@@ -82,10 +119,15 @@ void reset_keys() {
   exit_requested_.store(false);
   idle_polls_.store(0);
   waiting_for_key_.store(false);
+  idle_wait_ms_.store(default_idle_key_wait.count());
+  logic_waits_.store(false);
+  version_at_wait_.store(0);
+  quiet_polls_.store(0);
 }
 
 // Discards the waiting keys, then blocks until a new key comes and takes it.
 void wait_for_new_key() {
+  begin_waiting();
   std::unique_lock lock(mutex_);
   head_ = tail_;
   waiting_for_key_.store(true);
@@ -106,14 +148,27 @@ std::string read_key() {
     // Counted before the wait, so that a watcher sees the logic idle a millisecond sooner; a key
     // that cuts the wait short resets the count anyway.
     idle_polls_.fetch_add(1, std::memory_order_release);
-    // A short wait that a new key cuts off makes the logic's polling loops nearly free.
-    changed_.wait_for(lock, std::chrono::milliseconds(1),
-                      [] { return waiting_keys() > 0 || exit_requested_.load(); });
+    lock.unlock();
+    begin_waiting();
+    // The first few waits are short, then the logic is idle and waits for as long as nothing
+    // happens: a new key, a Pause starting or ending, or the exit request cuts any wait off, so
+    // the logic's polling loops cost nothing and still answer at once.
+    const auto wait =
+        quiet_polls_.fetch_add(1, std::memory_order_relaxed) < quick_polls
+            ? std::chrono::milliseconds(1)
+            : std::chrono::milliseconds(idle_wait_ms_.load(std::memory_order_relaxed));
+    lock.lock();
+    const bool paused = paused_;
+    changed_.wait_for(lock, wait, [paused] {
+      return waiting_keys() > 0 || exit_requested_.load() || paused_ != paused;
+    });
     if (exit_requested_.load()) end_by_request(lock);
     if (waiting_keys() == 0) return {};
   }
   const Key key = ring_[head_];
   head_ = (head_ + 1) % key_slots;
+  lock.unlock();
+  end_waiting();
   return as_string(key);
 }
 
@@ -124,9 +179,13 @@ void push_character_key(std::uint8_t code) {
 void push_scan_code_key(std::uint8_t scan_code) { push_key({0, scan_code}); }
 
 void push_pause() {
-  std::lock_guard lock(mutex_);
-  paused_ = true;
-  pause_flag_.store(true, std::memory_order_release);
+  {
+    std::lock_guard lock(mutex_);
+    paused_ = true;
+    pause_flag_.store(true, std::memory_order_release);
+  }
+  // A read_key waiting for a key returns, so that the logic halts at its next operation.
+  changed_.notify_all();
 }
 
 void request_exit(int exit_code) {
@@ -142,6 +201,10 @@ void request_exit(int exit_code) {
 std::uint64_t idle_polls() { return idle_polls_.load(std::memory_order_acquire); }
 
 bool waiting_for_key() { return waiting_for_key_.load(std::memory_order_acquire); }
+
+void set_idle_key_wait(std::chrono::milliseconds wait) {
+  idle_wait_ms_.store(wait.count(), std::memory_order_relaxed);
+}
 
 std::size_t waiting_key_count() {
   std::lock_guard lock(mutex_);

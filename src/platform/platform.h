@@ -59,7 +59,9 @@ void print_text(std::string_view text, bool line_end = true,
 // ---- Keys ---------------------------------------------------------------------------------
 
 // "" when no key waits, one character for a key with a character code, or "\0" followed by
-// the PC scan code for a key without one. Never blocks for long.
+// the PC scan code for a key without one. A waiting key is returned at once; with none, it waits
+// a moment first (longer once the logic has polled in vain for a while), and a new key, a Pause
+// or the exit request ends that wait at once.
 std::string read_key();
 
 // ---- Random numbers -----------------------------------------------------------------------

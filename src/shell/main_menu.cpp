@@ -31,21 +31,6 @@ constexpr std::array<ColourSetting, 10> colour_settings = {{
     {&river_colour, 9},
 }};
 
-struct GameEntry {
-  char key;
-  void (*draw_board)();
-  void (*run_game)();
-};
-
-// The menu's digit keys in the order they are compared.
-constexpr std::array<GameEntry, game_count> games = {{
-    {'1', draw_chess_board, run_chess_game},
-    {'2', draw_makruk_board, run_makruk_game},
-    {'3', draw_xiangqi_board, run_xiangqi_game},
-    {'4', draw_shogi_board, run_shogi_game},
-    {'5', draw_draughts_board, run_draughts_game},
-}};
-
 constexpr std::string_view escape_key = "\x1b";
 constexpr std::int16_t menu_screen_mode = 12;
 
@@ -68,12 +53,12 @@ void fill_square_table(SquareTable<ranks, files>& table, bool skip_after_rank) {
 }
 
 // The game screen finds the key-help line, its empty board and the empty panels on the page.
-void open_game(const GameEntry& game) {
+void open_game(const GameRecord& game) {
   clear_screen();
   draw_key_help_line();
-  game.draw_board();
+  game.board.draw();
   draw_side_panels();
-  game.run_game();
+  game.run();
 }
 
 }  // namespace
@@ -91,12 +76,14 @@ void fill_square_tables() {
   fill_square_table(draughts_square_numbers, true);
 }
 
-// Polls without pause until a game's key or Escape; a game's screen runs before it returns.
+// Polls without pause until a game's key or Escape; a game's screen runs before it returns. The
+// keys are compared in the order of the games.
 void run_menu_key_loop() {
   for (;;) {
     menu_key = read_key();
-    for (const GameEntry& game : games) {
-      if (menu_key == std::string_view(&game.key, 1)) {
+    for (const GameRecord& game : game_records) {
+      const char key = key_of(game);
+      if (menu_key == std::string_view(&key, 1)) {
         open_game(game);
         return;
       }

@@ -2,8 +2,10 @@
 // legend of framed piece figures with their names.
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "games/games.h"
 #include "pictures/pictures.h"
 #include "platform/platform.h"
 #include "shared_state.h"
@@ -64,12 +66,17 @@ struct MenuText {
   std::int16_t row, column;
 };
 
-constexpr std::array<MenuText, game_count> titles = {{
-    {"1 - Chess", 2, 4},
-    {"2 - Makruk", 2, 19},
-    {"3 - Xiangqi", 2, 36},
-    {"4 - Shogi", 2, 61},
-    {"5 - Draughts", 23, 10},
+struct TextPlace {
+  std::int16_t row, column;
+};
+
+// Each game's title, "1 - Chess", inside its frame's header strip.
+constexpr std::array<TextPlace, game_count> title_places = {{
+    {2, 4},
+    {2, 19},
+    {2, 36},
+    {2, 61},
+    {23, 10},
 }};
 
 constexpr std::array<MenuText, 2> prompts = {{
@@ -77,18 +84,10 @@ constexpr std::array<MenuText, 2> prompts = {{
     {"or Esc to exit", 24, 59},
 }};
 
-using Picture = void (*)();
-
-struct LegendEntry {
-  Picture figure;
-  std::string_view name;
-};
-
-// A column of framed figures: boxes from cell_y 50 in steps of 48 while not above the limit,
-// box k holding entry k, whose name stands on text row 5 + 3k.
+// A column of framed figures: boxes from cell_y 50 in steps of 48 while not above the limit, box
+// k holding the game's kind first_kind + k, whose name stands on text row 5 + 3k.
 struct LegendColumn {
-  std::int16_t cell_x, cell_y_limit, name_column;
-  std::span<const LegendEntry> entries;
+  std::int16_t cell_x, cell_y_limit, name_column, first_kind;
 };
 
 constexpr std::int16_t first_box_y = 50;
@@ -96,82 +95,65 @@ constexpr std::int16_t box_step = 48;
 constexpr std::int16_t first_name_row = 5;
 constexpr std::int16_t name_row_step = 3;
 
-constexpr std::array<LegendEntry, 6> chess_legend = {{
-    {draw_figure_king, "King"},
-    {draw_figure_queen, "Queen"},
-    {draw_figure_bishop, "Bishop"},
-    {draw_figure_knight, "Knight"},
-    {draw_figure_rook, "Rook"},
-    {draw_figure_pawn, "Pawn"},
-}};
-constexpr std::array<LegendEntry, 6> makruk_legend = {{
-    {draw_figure_king, "Lord"},
-    {draw_figure_queen, "Seed"},
-    {draw_figure_bishop, "Noble"},
-    {draw_figure_knight, "Horse"},
-    {draw_figure_rook, "Boat"},
-    {draw_figure_checker, "Shell"},
-}};
-constexpr std::array<LegendEntry, 7> xiangqi_legend = {{
-    {draw_figure_king, "General"},
-    {draw_figure_queen, "Advisor"},
-    {draw_figure_bishop, "Elephant"},
-    {draw_figure_knight, "Horse"},
-    {draw_figure_rook, "Chariot"},
-    {draw_figure_cannon, "Cannon"},
-    {draw_figure_pawn, "Soldier"},
-}};
-constexpr std::array<LegendEntry, 6> shogi_first_legend = {{
-    {draw_figure_king, "King"},
-    {draw_figure_queen, "Gold"},
-    {draw_figure_silver, "Silver"},
-    {draw_figure_bishop, "Bishop"},
-    {draw_figure_knight, "Knight"},
-    {draw_figure_rook, "Rook"},
-}};
-constexpr std::array<LegendEntry, 5> shogi_second_legend = {{
-    {draw_figure_lance, "Lance"},
-    {draw_figure_pawn, "Pawn"},
-    {draw_figure_shogi_horse, "Horse"},
-    {draw_figure_dragon, "Dragon"},
-    {draw_figure_tokin, "Tokin"},
-}};
+constexpr std::size_t boxes_up_to(std::int16_t limit) {
+  return static_cast<std::size_t>((limit - first_box_y) / box_step + 1);
+}
 
 // clang-format off
-constexpr std::array<LegendColumn, 1> chess_columns = {{{10, 300, 9, chess_legend}}};
-constexpr std::array<LegendColumn, 1> makruk_columns = {{{136, 300, 25, makruk_legend}}};
-constexpr std::array<LegendColumn, 1> xiangqi_columns = {{{262, 350, 41, xiangqi_legend}}};
-constexpr std::array<LegendColumn, 2> shogi_columns = {{{408, 300, 59, shogi_first_legend},
-                                                        {528, 250, 74, shogi_second_legend}}};
+constexpr std::array<LegendColumn, 1> chess_columns = {{{10, 300, 9, 1}}};
+constexpr std::array<LegendColumn, 1> makruk_columns = {{{136, 300, 25, 1}}};
+constexpr std::array<LegendColumn, 1> xiangqi_columns = {{{262, 350, 41, 1}}};
+constexpr std::array<LegendColumn, 2> shogi_columns = {{{408, 300, 59, 1}, {528, 250, 74, 7}}};
 // clang-format on
 
+struct ColumnLegend {
+  GameKind game;
+  std::span<const LegendColumn> columns;
+};
+
 // One legend per game with a column layout; Draughts lays its two boxes side by side.
-constexpr std::array<std::span<const LegendColumn>, 4> column_legends = {
-    chess_columns, makruk_columns, xiangqi_columns, shogi_columns};
+constexpr std::array<ColumnLegend, 4> column_legends = {{
+    {GameKind::chess, chess_columns},
+    {GameKind::makruk, makruk_columns},
+    {GameKind::xiangqi, xiangqi_columns},
+    {GameKind::shogi, shogi_columns},
+}};
 
-constexpr int boxes_up_to(std::int16_t limit) { return (limit - first_box_y) / box_step + 1; }
+constexpr std::span<const KindLook> column_entries(const ColumnLegend& legend,
+                                                   const LegendColumn& column) {
+  return game_record(legend.game)
+      .kinds.subspan(static_cast<std::size_t>(column.first_kind), boxes_up_to(column.cell_y_limit));
+}
 
-constexpr bool every_box_has_one_entry() {
-  for (std::span<const LegendColumn> legend : column_legends) {
-    for (const LegendColumn& column : legend) {
-      if (boxes_up_to(column.cell_y_limit) != static_cast<int>(column.entries.size())) return false;
+// The columns of a legend show every kind of its game once, in code order.
+constexpr bool every_kind_has_one_box() {
+  for (const ColumnLegend& legend : column_legends) {
+    std::size_t next_kind = 1;
+    for (const LegendColumn& column : legend.columns) {
+      if (static_cast<std::size_t>(column.first_kind) != next_kind) return false;
+      next_kind += boxes_up_to(column.cell_y_limit);
     }
+    if (next_kind != game_record(legend.game).kinds.size()) return false;
   }
   return true;
 }
-static_assert(every_box_has_one_entry());
+static_assert(every_kind_has_one_box());
 
 struct SideBySideEntry {
   std::int16_t cell_x, cell_y;
-  Picture figure;
-  MenuText name;
+  DraughtsPieceKind kind;
+  TextPlace name;
 };
 
-// The Checker comes before the Dame here, against their kind codes.
+// Meant: the Checker comes before the Dame here, against their kind codes.
 constexpr std::array<SideBySideEntry, 2> draughts_legend = {{
-    {10, 384, draw_figure_checker, {"Checker", 26, 9}},
-    {136, 384, draw_figure_dame, {"Dame", 26, 25}},
+    {10, 384, DraughtsPieceKind::checker, {26, 9}},
+    {136, 384, DraughtsPieceKind::dame, {26, 25}},
 }};
+
+const KindLook& draughts_kind(DraughtsPieceKind kind) {
+  return game_record(GameKind::draughts).kinds[static_cast<std::size_t>(kind)];
+}
 
 void print_at(const MenuText& text) {
   set_text_position(text.row, text.column);
@@ -191,25 +173,27 @@ void draw_menu_frame(const MenuFrame& frame) {
 
 // All boxes of every column first, then every figure, then every name, so that a figure always
 // lies over its box.
-void draw_legend(std::span<const LegendColumn> columns) {
-  for (const LegendColumn& column : columns) {
+void draw_legend(const ColumnLegend& legend) {
+  for (const LegendColumn& column : legend.columns) {
     cell_x = column.cell_x;
     for (cell_y = first_box_y; cell_y <= column.cell_y_limit; cell_y += box_step) {
       draw_framed_box();
     }
   }
-  for (const LegendColumn& column : columns) {
+  for (const LegendColumn& column : legend.columns) {
+    const auto entries = column_entries(legend, column);
     cell_y = first_box_y;
-    for (std::size_t k = 0; k < column.entries.size(); ++k) {
+    for (std::size_t k = 0; k < entries.size(); ++k) {
       if (k > 0) cell_y += box_step;
       cell_x = column.cell_x;
-      column.entries[k].figure();
+      entries[k].figure();
     }
   }
-  for (const LegendColumn& column : columns) {
-    for (std::size_t k = 0; k < column.entries.size(); ++k) {
+  for (const LegendColumn& column : legend.columns) {
+    const auto entries = column_entries(legend, column);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
       const auto row = static_cast<std::int16_t>(first_name_row + name_row_step * k);
-      print_at({column.entries[k].name, row, column.name_column});
+      print_at({entries[k].name, row, column.name_column});
     }
   }
 }
@@ -219,9 +203,10 @@ void draw_draughts_legend() {
     cell_x = entry.cell_x;
     cell_y = entry.cell_y;
     draw_framed_box();
-    entry.figure();
+    draughts_kind(entry.kind).figure();
   }
-  for (const SideBySideEntry& entry : draughts_legend) print_at(entry.name);
+  for (const SideBySideEntry& entry : draughts_legend)
+    print_at({draughts_kind(entry.kind).name, entry.name.row, entry.name.column});
 }
 
 }  // namespace
@@ -232,13 +217,17 @@ void draw_start_menu() {
   for (const MenuFrame& frame : frames) draw_menu_frame(frame);
 
   set_text_colour(title_colour, strip_colour);
-  for (const MenuText& title : titles) print_at(title);
+  for (std::size_t i = 0; i < game_records.size(); ++i) {
+    const GameRecord& game = game_records[i];
+    const std::string title = std::string(1, key_of(game)) + " - " + std::string(game.title);
+    print_at({title, title_places[i].row, title_places[i].column});
+  }
 
   set_text_colour(prompt_colour, page_colour);
   for (const MenuText& prompt : prompts) print_at(prompt);
 
   set_text_colour(name_colour, page_colour);
-  for (std::span<const LegendColumn> legend : column_legends) draw_legend(legend);
+  for (const ColumnLegend& legend : column_legends) draw_legend(legend);
   draw_draughts_legend();
 }
 

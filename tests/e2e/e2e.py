@@ -604,9 +604,9 @@ def cpu_seconds(pid, thread=None):
 
 
 def test_idle_cpu(x):
-    """At a waiting screen the window's side of the process (event loop, display pacing,
-    clipboard, GL) uses at most 2% of one core over 10 s. The whole process is reported too:
-    beside it the logic thread polls read_key, whose 1 ms wait is the platform core's."""
+    """At a waiting screen the whole process (the logic waiting for a key, the event loop, the
+    display's pacing, the clipboard, GL) uses at most 2% of one core over 10 s; the logic
+    thread's share is reported beside the window's threads'."""
     if TIME_SCALE != 1:
         raise Skip("CPU use means nothing in a sanitizer build")
     scene_page()
@@ -628,8 +628,7 @@ def test_idle_cpu(x):
         print("idle CPU of %s over %.1f s: whole process %.2f%%, logic thread %.2f%%, "
               "window's threads %.2f%% of one core" % (program, elapsed, 100 * whole,
                                                       100 * logic, 100 * (whole - logic)))
-        check(whole - logic <= 0.02, "the window's threads use %.2f%%, over 2%%" %
-              (100 * (whole - logic)))
+        check(whole <= 0.02, "the process uses %.2f%%, over 2%%" % (100 * whole))
     finally:
         app.stop()
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/window/window_program.h"
 #include "shell/shell.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {
@@ -63,7 +63,7 @@ int dump_page(void (*logic)(), const char* path) {
   {
     HeadlessRunner run(logic);
     if (!run.wait_idle(std::chrono::seconds(20))) return 2;
-    page = run.page();
+    page = run.page().pixels();
   }
   std::FILE* file = std::fopen(path, "wb");
   if (file == nullptr) return 2;

@@ -17,17 +17,8 @@ struct Square {
 
 // A piece on `at` with the enemy king on `king`, as a loop of pairs 2 to 4 would see it.
 RuleContext context(Square king, Square at, Side side = Side::white) {
-  RuleContext c;
-  c.side = side;
-  c.pair = 2;
-  c.file = c.slot_file = at.file;
-  c.rank = c.slot_rank = at.rank;
-  c.square = chess_number(at.file, at.rank);
-  c.king_file = king.file;
-  c.king_rank = king.rank;
-  c.king_square = chess_number(king.file, king.rank);
-  c.king_distance = static_cast<std::int16_t>(std::abs(c.square - c.king_square));
-  return c;
+  return testing::rule_context(testing::chess_numbering, chess_number(king.file, king.rank),
+                               chess_number(at.file, at.rank), side);
 }
 
 KingsContext kings(Square white, Square black) {

@@ -7,10 +7,10 @@
 
 #include "games/games.h"
 #include "games/placement.h"
-#include "platform/headless.h"
 #include "platform/host.h"
 #include "shell/shell.h"
 #include "support.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {
@@ -59,7 +59,7 @@ class FrameTest : public ::testing::Test {
     dice_drawn = 0;
     die_roller = &counted_die;
     run.start([game] {
-      testing::fill_square_tables();
+      fill_square_tables();
       for (int p = 1; p <= pair_count; ++p) stored_pairs[p] = {{6, 6, 6}, {6, 6, 6}};
       piece_colour = 0;
       game();
@@ -158,7 +158,7 @@ TEST(FrameRepeat, SameGeneratorStateSamePosition) {
     HeadlessRunner run;
     set_random_state(state);
     run.start([] {
-      testing::fill_square_tables();
+      fill_square_tables();
       run_chess_game();
     });
     run.push_keys("   ");

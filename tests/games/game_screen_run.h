@@ -7,10 +7,10 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/headless.h"
 #include "platform/host.h"
 #include "shared_state.h"
 #include "support.h"
+#include "support/headless.h"
 
 namespace quordel::testing {
 

@@ -255,5 +255,18 @@ TEST_F(PlacementTest, QueenAndRookOnTheEnemyKingsLineAreRolledAgainInEveryPair) 
     }
 }
 
+// A line term reads no other piece: a Rook beyond a piece on the enemy king's file is refused.
+TEST_F(PlacementTest, ALineThroughTheEnemyKingCountsWhateverStandsBetween) {
+  ScriptedDice::reset({1, 1, 4, 4, 1, 1, 4, 4});  // kings on a1 and d4
+  place_pair(chess_rules, 1);
+  store_pair(chess_rules, 1);
+  pair_squares[2] = {chess_number(4, 6), chess_number(8, 8)};  // d6 stands between d4 and d8
+  tries = 0;
+  ScriptedDice::reset({4, 8, 6, 7});  // d8, then f7
+  run_placement_loop(chess_rules, chess_kinds[5], Side::white, 3);
+  EXPECT_EQ(tries, 2);
+  EXPECT_EQ(pair_white_square_3, chess_number(6, 7));
+}
+
 }  // namespace
 }  // namespace quordel

@@ -41,17 +41,8 @@ class SeededPositions : public testing::GameTest {
   static RuleContext stored_context(Side side, int pair) {
     const PieceRoll& piece = stored_piece(side, pair);
     const PieceRoll& king = stored_piece(other_side(side), 1);
-    RuleContext c;
-    c.side = side;
-    c.pair = pair;
-    c.file = c.slot_file = piece.file;
-    c.rank = c.slot_rank = piece.rank;
-    c.square = chess_number(piece.file, piece.rank);
-    c.king_file = king.file;
-    c.king_rank = king.rank;
-    c.king_square = chess_number(king.file, king.rank);
-    c.king_distance = static_cast<std::int16_t>(std::abs(c.square - c.king_square));
-    return c;
+    return testing::rule_context(testing::chess_numbering, chess_number(king.file, king.rank),
+                                 chess_number(piece.file, piece.rank), side, pair);
   }
 
   // What every 8 x 8 position with kings must satisfy.

@@ -23,7 +23,9 @@ constexpr std::int16_t code(K kind) { return static_cast<std::int16_t>(kind); }
 constexpr auto number = testing::nine_wide_number;
 constexpr auto file_of = testing::nine_wide_file;
 constexpr auto rank_of = testing::nine_wide_rank;
-constexpr auto context = testing::nine_wide_context;
+RuleContext context(std::int16_t king, std::int16_t square) {
+  return testing::rule_context(testing::nine_wide, king, square);
+}
 // "e5" -> 141.
 constexpr std::int16_t sq(std::string_view name) {
   return number(static_cast<std::int16_t>(name[0] - 'a' + 1),
@@ -226,7 +228,7 @@ TEST_F(ShogiPlacement, LanceOnTheEnemyKingsFileTakesTheOtherFile) {
   };
   for (const Case& c : {Case{1, 1, 9}, Case{9, 2, 1}}) {
     reset_shared_state();
-    testing::fill_square_tables();
+    fill_square_tables();
     place_kings(number(5, 1), number(c.king_file, 5));
     ScriptedDice::reset({3, 3, 7, 3, 8, 2,  // white Lance, black Gold
                          c.choice,          // the die picks the enemy King's file

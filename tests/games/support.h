@@ -1,5 +1,6 @@
-// Shared fixtures of the game-screen tests: square tables as the shell fills them, and die
-// rollers that the placement loops can be given in place of the shared generator.
+// Shared fixtures of the game-screen tests: the square tables filled by the program's own fill,
+// die rollers that the placement loops can be given in place of the shared generator, and the
+// one builder of the context a rule term sees.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,18 +13,9 @@
 #include "games/frame.h"
 #include "games/placement.h"
 #include "shared_state.h"
+#include "shell/shell.h"
 
 namespace quordel::testing {
-
-inline void fill_square_tables() {
-  for (std::int16_t rank = 1; rank <= 10; ++rank)
-    for (std::int16_t file = 1; file <= 10; ++file) {
-      if (rank <= 8 && file <= 8) chess_square_numbers(rank, file) = 100 + 8 * (rank - 1) + file;
-      if (file <= 9) xiangqi_square_numbers(rank, file) = 100 + 9 * (rank - 1) + file;
-      if (rank <= 9 && file <= 9) shogi_square_numbers(rank, file) = 100 + 9 * (rank - 1) + file;
-      draughts_square_numbers(rank, file) = 100 + 11 * (rank - 1) + file;
-    }
-}
 
 // A scripted die: each roll takes the next value of the script (checked against the die's
 // range); once the script is spent every roll gives `then` (clamped into the die).
@@ -57,38 +49,56 @@ class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_shared_state();
-    fill_square_tables();
+    fill_square_tables();  // the program's own
     ScriptedDice::reset();
     die_roller = &ScriptedDice::roll;
   }
   void TearDown() override { die_roller = &roll_die; }
 };
 
-inline constexpr std::int16_t chess_number(std::int16_t file, std::int16_t rank) {
-  return static_cast<std::int16_t>(100 + 8 * (rank - 1) + file);
-}
+// Square numbers of a board `width` files wide as the tests expect them: 100 + width x (rank - 1)
+// + file. Draughts, which skips a number after each rank, has its own.
+struct Numbering {
+  std::int16_t width;
+  constexpr std::int16_t number(std::int16_t file, std::int16_t rank) const {
+    return static_cast<std::int16_t>(100 + width * (rank - 1) + file);
+  }
+  constexpr std::int16_t file_of(std::int16_t square) const {
+    return static_cast<std::int16_t>((square - 101) % width + 1);
+  }
+  constexpr std::int16_t rank_of(std::int16_t square) const {
+    return static_cast<std::int16_t>((square - 101) / width + 1);
+  }
+};
+inline constexpr Numbering chess_numbering{8};
+inline constexpr Numbering nine_wide{9};  // Xiangqi and Shogi
 
-// Square numbers of the boards nine files wide, Xiangqi and Shogi.
+inline constexpr std::int16_t chess_number(std::int16_t file, std::int16_t rank) {
+  return chess_numbering.number(file, rank);
+}
 inline constexpr std::int16_t nine_wide_number(std::int16_t file, std::int16_t rank) {
-  return static_cast<std::int16_t>(100 + 9 * (rank - 1) + file);
+  return nine_wide.number(file, rank);
 }
 inline constexpr std::int16_t nine_wide_file(std::int16_t square) {
-  return static_cast<std::int16_t>((square - 101) % 9 + 1);
+  return nine_wide.file_of(square);
 }
 inline constexpr std::int16_t nine_wide_rank(std::int16_t square) {
-  return static_cast<std::int16_t>((square - 101) / 9 + 1);
+  return nine_wide.rank_of(square);
 }
 
-// A piece on `square` of a board nine files wide with the enemy king on `king`, as a pass of its
-// loop sees it (the slot copy holding this pass's roll).
-inline RuleContext nine_wide_context(std::int16_t king, std::int16_t square) {
+// A piece on `square` with the enemy king on `king`, as a pass of its loop sees it: the roll and
+// the slot copy both hold the square's file and rank.
+inline RuleContext rule_context(const Numbering& board, std::int16_t king, std::int16_t square,
+                                Side side = Side::white, int pair = 2) {
   RuleContext c;
+  c.side = side;
+  c.pair = pair;
   c.square = square;
-  c.file = c.slot_file = nine_wide_file(square);
-  c.rank = c.slot_rank = nine_wide_rank(square);
+  c.file = c.slot_file = board.file_of(square);
+  c.rank = c.slot_rank = board.rank_of(square);
   c.king_square = king;
-  c.king_file = nine_wide_file(king);
-  c.king_rank = nine_wide_rank(king);
+  c.king_file = board.file_of(king);
+  c.king_rank = board.rank_of(king);
   c.king_distance = static_cast<std::int16_t>(std::abs(square - king));
   return c;
 }

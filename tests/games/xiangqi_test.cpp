@@ -21,7 +21,9 @@ using K = XiangqiPieceKind;
 constexpr auto number = testing::nine_wide_number;
 constexpr auto file_of = testing::nine_wide_file;
 constexpr auto rank_of = testing::nine_wide_rank;
-constexpr auto context = testing::nine_wide_context;
+RuleContext context(std::int16_t king, std::int16_t square) {
+  return testing::rule_context(testing::nine_wide, king, square);
+}
 
 bool rejects(K kind, std::int16_t general, std::int16_t square) {
   const RuleTerms terms = xiangqi_kinds[static_cast<int>(kind)].rejects;

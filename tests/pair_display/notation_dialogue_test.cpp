@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "pair_display/pair_display.h"
-#include "platform/headless.h"
+#include "games/games.h"
 #include "shared_state.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {
@@ -28,7 +28,7 @@ void game_screen_page() {
 // What the routine leaves unread in the key buffer, read after it returns.
 std::string key_left_over;
 
-class NotationDialogue : public testing::Test {
+class NotationDialogue : public ::testing::Test {
  protected:
   void start(void (*show_notation)()) {
     key_left_over.clear();
@@ -38,8 +38,8 @@ class NotationDialogue : public testing::Test {
       key_left_over = read_key();
     });
   }
-  std::string row(int r) { return read_text_row(run_.page(), r); }
-  std::optional<std::uint8_t> colour_at(int r, int c) { return cell_foreground(run_.page(), r, c); }
+  std::string row(int r) { return run_.page().text_row(r); }
+  std::optional<std::uint8_t> colour_at(int r, int c) { return run_.page().cell_foreground(r, c); }
   HeadlessRunner run_;
 };
 
@@ -112,12 +112,12 @@ TEST(NotationDialogueGames, EachGameHasItsPromptIndentAndTextColumn) {
     const auto page = run.page();
     const std::string prompt =
         std::string(static_cast<std::size_t>(c.prompt_indent), ' ') + prompt_words;
-    EXPECT_EQ(read_text_row(page, 2), prompt + std::string(80 - prompt.size(), ' ')) << c.game;
-    EXPECT_EQ(read_text_row(page, 3).substr(0, 8), "       #") << c.game;
+    EXPECT_EQ(page.text_row(2), prompt + std::string(80 - prompt.size(), ' ')) << c.game;
+    EXPECT_EQ(page.text_row(3).substr(0, 8), "       #") << c.game;
 
     run.push_keys(" ");
     ASSERT_TRUE(run.wait_idle()) << c.game;
-    const std::string shown = read_text_row(run.page(), 2);
+    const std::string shown = run.page().text_row(2);
     const auto column = static_cast<std::size_t>(c.text_column);
     EXPECT_EQ(shown.find_first_not_of(' '), column - 1) << c.game;
     EXPECT_EQ(shown.substr(column - 1, run.clipboard().size()), run.clipboard()) << c.game;
@@ -137,7 +137,7 @@ TEST_F(NotationDialogue, EnterTwiceGivesTheSameTextAndCopiesAgain) {
   ASSERT_EQ(run_.wait_exit(), 0);
   EXPECT_EQ(run_.clipboard(), "4k3/8/8/8/8/8/8/4K3");
   EXPECT_EQ(run_.host().clipboard_writes(), 2);
-  EXPECT_EQ(read_text_row(run_.page(), 2).substr(27, 19), "4k3/8/8/8/8/8/8/4K3");
+  EXPECT_EQ(run_.page().text_row(2).substr(27, 19), "4k3/8/8/8/8/8/8/4K3");
 }
 
 // A file or rank off the board is reported once per piece; Yes leaves that piece out.

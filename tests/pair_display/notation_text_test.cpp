@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "games/games.h"
 #include "pair_display/notation.h"
 #include "shared_state.h"
 
@@ -25,7 +26,7 @@ std::string text_of(GameKind game, const Position& position) {
     stored_pairs[n].black = {black.kind, black.file, black.rank};
     ++n;
   }
-  append_placement_text(game);
+  append_placement_text(notation_of(game_record(game)));
   std::string text = notation_text;
   notation_text.clear();
   return text;
@@ -80,13 +81,13 @@ const TextCase text_cases[] = {
 
 void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
 
-class PlacementText : public testing::TestWithParam<TextCase> {};
+class PlacementText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(PlacementText, GivesTheFenPlacementField) {
   EXPECT_EQ(text_of(GetParam().game, GetParam().position), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, PlacementText, testing::ValuesIn(text_cases),
+INSTANTIATE_TEST_SUITE_P(Games, PlacementText, ::testing::ValuesIn(text_cases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Every kind of every game gives a capital for white and the small form of it for black.
@@ -129,7 +130,7 @@ TEST(PlacementText, AppendsToTheSharedTextAndUsesTheSharedCounters) {
   reset_shared_state();
   pair_white_kind_1 = 1, pair_white_file_1 = 5, pair_white_rank_1 = 1;
   pair_black_kind_1 = 1, pair_black_file_1 = 5, pair_black_rank_1 = 8;
-  append_placement_text(GameKind::chess);
+  append_placement_text(notation_of(game_record(GameKind::chess)));
   EXPECT_EQ(notation_text, "4k3/8/8/8/8/8/8/4K3");
   EXPECT_EQ(loop_i, 9);  // the fill's counters end past the last rank and file
   EXPECT_EQ(loop_j, 9);

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "pair_display/pair_display.h"
+#include "games/games.h"
 #include "pictures/pictures.h"
-#include "platform/headless.h"
 #include "shared_state.h"
+#include "support/page_checks.h"
 
 namespace quordel {
 namespace {
@@ -38,7 +37,7 @@ constexpr std::int16_t backdrop = 8;  // so that figures in colour 0 show
 // A game screen's page, reduced to what the pictures read: the colour settings and a backdrop
 // that every colour of the pictures stands out from.
 void prepare_page() {
-  fresh_page();
+  testing::fresh_page();
   reset_shared_state();
   box_colour = 2, pip_colour = 1, large_glyph_colour = 1, piece_colour = 1;
   draw_line_box(0, 0, page_width - 1, page_height - 1, backdrop, Shape::filled_box);
@@ -51,7 +50,7 @@ void draw_at(Cell cell, Picture picture, std::int16_t colour = -1) {
 }
 
 // The panels row by row from the top, white's box first, then white's and black's board figures.
-std::vector<std::uint8_t> expected_page(const PairCase& c) {
+testing::PageCopy expected_page(const PairCase& c) {
   prepare_page();
   const SidePictures &w = c.white, &b = c.black;
   draw_at({20, 60}, w.kind_die), draw_at({580, 60}, b.kind_die);
@@ -61,34 +60,14 @@ std::vector<std::uint8_t> expected_page(const PairCase& c) {
   draw_at({20, 320}, w.letter), draw_at({580, 320}, b.letter);
   draw_at({20, 380}, w.digit), draw_at({580, 380}, b.digit);
   draw_at(w.board, w.figure, 15), draw_at(b.board, b.figure, 0);
-  return page_indices();
+  return testing::PageCopy{};
 }
 
-std::vector<std::uint8_t> actual_page(const PairCase& c) {
+testing::PageCopy actual_page(const PairCase& c) {
   prepare_page();
   current_roll = c.roll;
   c.draw_pair();
-  return page_indices();
-}
-
-// Empty when equal; otherwise both pages over the bounding box of the differing pixels.
-std::string difference(const std::vector<std::uint8_t>& expected,
-                       const std::vector<std::uint8_t>& actual) {
-  int x0 = page_width, y0 = page_height, x1 = -1, y1 = -1;
-  for (int y = 0; y < page_height; ++y) {
-    for (int x = 0; x < page_width; ++x) {
-      const auto i = static_cast<std::size_t>(y * page_width + x);
-      if (expected[i] == actual[i]) continue;
-      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-    }
-  }
-  if (x1 < 0) return {};
-  x1 = std::min(x1, x0 + 63), y1 = std::min(y1, y0 + 47);
-  std::ostringstream out;
-  out << "pixels differ from (" << x0 << ", " << y0 << ")\nexpected:\n"
-      << page_region_ascii(expected, x0, y0, x1, y1) << "\nactual:\n"
-      << page_region_ascii(actual, x0, y0, x1, y1);
-  return out.str();
+  return testing::PageCopy{};
 }
 
 // clang-format off
@@ -147,32 +126,30 @@ const PairCase pair_cases[] = {
 
 void PrintTo(const PairCase& c, std::ostream* out) { *out << c.name; }
 
-class PairDisplayPixels : public testing::TestWithParam<PairCase> {};
+class PairDisplayPixels : public ::testing::TestWithParam<PairCase> {};
 
 TEST_P(PairDisplayPixels, DrawsTheGamesPicturesInTheirBoxesAndSquares) {
   const auto expected = expected_page(GetParam());
-  const auto actual = actual_page(GetParam());
-  const std::string diff = difference(expected, actual);
-  EXPECT_TRUE(diff.empty()) << diff;
+  EXPECT_TRUE(testing::same_pixels(actual_page(GetParam()), expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, PairDisplayPixels, testing::ValuesIn(pair_cases),
+INSTANTIATE_TEST_SUITE_P(Games, PairDisplayPixels, ::testing::ValuesIn(pair_cases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The comparison above means something only while the pictures draw: the kings' pair paints
 // every one of its fourteen cells.
 TEST(PairDisplayPixelsCheck, EveryCellOfAPairIsPainted) {
-  actual_page(pair_cases[0]);
+  const testing::PageCopy page = actual_page(pair_cases[0]);
   const Cell cells[] = {{20, 60},   {580, 60},  {20, 120},  {580, 120}, {20, 180},
                         {580, 180}, {20, 260},  {580, 260}, {20, 320},  {580, 320},
                         {20, 380},  {580, 380}, {320, 360}, {320, 80}};
   for (const Cell& c : cells) {
-    EXPECT_LT(count_pixels(backdrop, c.x, c.y, c.x + 40, c.y + 40), 41 * 41)
+    EXPECT_LT(page.count(backdrop, {c.x, c.y, c.x + 40, c.y + 40}), 41 * 41)
         << "cell (" << c.x << ", " << c.y << ")";
   }
   // White's figure in 15, black's in 0.
-  EXPECT_GT(count_pixels(15, 320, 360, 360, 400), 0);
-  EXPECT_GT(count_pixels(0, 320, 80, 360, 120), 0);
+  EXPECT_GT(page.count(15, {320, 360, 360, 400}), 0);
+  EXPECT_GT(page.count(0, {320, 80, 360, 120}), 0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pair_display/pair_display.h"
+#include "games/games.h"
 #include "shared_state.h"
 
 namespace quordel {

@@ -6,13 +6,13 @@
 
 #include "pictures/pictures.h"
 #include "shared_state.h"
-#include "shell/page_probe.h"
+#include "support/page_checks.h"
 
 namespace quordel {
 namespace {
 
 using testing::fresh_start_page;
-using testing::PageProbe;
+using testing::PageCopy;
 using testing::Rect;
 
 using Picture = void (*)();
@@ -98,7 +98,7 @@ class Boards : public ::testing::TestWithParam<BoardCase> {};
 
 TEST_P(Boards, GridAndSquares) {
   const BoardCase& board = GetParam();
-  const PageProbe page = testing::drawn_alone(board.draw);
+  const PageCopy page = testing::drawn_alone(board.draw);
   const Rect& b = board.board;
   const int ranks = static_cast<int>(board.digit_y.size());
 
@@ -113,8 +113,8 @@ TEST_P(Boards, GridAndSquares) {
 
 TEST_P(Boards, NothingOutsideTheBoardButItsLabels) {
   const BoardCase& board = GetParam();
-  const PageProbe labels = testing::drawn_alone([&] { draw_labels(board); });
-  const PageProbe page = testing::drawn_alone(board.draw);
+  const PageCopy labels = testing::drawn_alone([&] { draw_labels(board); });
+  const PageCopy page = testing::drawn_alone(board.draw);
   EXPECT_EQ(labels.count(0, board.board), board.board.area()) << "a label inside the board";
   EXPECT_TRUE(testing::pixels_are(page, testing::whole_page, [&](int x, int y) {
     return board.board.contains(x, y) ? -1 : labels.at(x, y);
@@ -132,8 +132,8 @@ TEST_P(Boards, LeaveTheOriginOfRankOnesDigit) {
 
 TEST_P(Boards, DrawnTwiceIsDrawnOnce) {
   const BoardCase& board = GetParam();
-  const PageProbe once = testing::drawn_alone(board.draw);
-  const PageProbe twice = testing::drawn_alone([&] {
+  const PageCopy once = testing::drawn_alone(board.draw);
+  const PageCopy twice = testing::drawn_alone([&] {
     board.draw();
     board.draw();
   });
@@ -144,14 +144,14 @@ INSTANTIATE_TEST_SUITE_P(AllGames, Boards, ::testing::ValuesIn(boards),
                          [](const auto& board_info) { return board_info.param.name; });
 
 TEST(Boards, LightSquaresStartTopLeft) {
-  const PageProbe chess = testing::drawn_alone(draw_chess_board);
+  const PageCopy chess = testing::drawn_alone(draw_chess_board);
   EXPECT_EQ(chess.count(3), 32 * 39 * 39);
   EXPECT_TRUE(testing::all_of_colour(chess, {161, 361, 199, 399}, 6));  // (1,1)
   EXPECT_TRUE(testing::all_of_colour(chess, {441, 361, 479, 399}, 3));  // (8,1)
   EXPECT_TRUE(testing::all_of_colour(chess, {161, 81, 199, 119}, 3));   // (1,8)
   EXPECT_TRUE(testing::all_of_colour(chess, {441, 81, 479, 119}, 6));   // (8,8)
 
-  const PageProbe draughts = testing::drawn_alone(draw_draughts_board);
+  const PageCopy draughts = testing::drawn_alone(draw_draughts_board);
   EXPECT_EQ(draughts.count(3), 50 * 39 * 39);
   EXPECT_TRUE(testing::all_of_colour(draughts, {121, 401, 159, 439}, 6));  // (1,1)
   EXPECT_TRUE(testing::all_of_colour(draughts, {481, 401, 519, 439}, 3));  // (10,1)
@@ -163,7 +163,7 @@ TEST(Boards, LightSquaresStartTopLeft) {
 }
 
 TEST(Boards, XiangqiPalacesAndRiver) {
-  const PageProbe page = testing::drawn_alone(draw_xiangqi_board);
+  const PageCopy page = testing::drawn_alone(draw_xiangqi_board);
   struct Expected {
     int x, y, colour;
   };

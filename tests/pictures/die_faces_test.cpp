@@ -5,30 +5,30 @@
 #include <utility>
 #include <vector>
 
-#include "page_copy.h"
+#include "picture_inputs.h"
 #include "pictures/pictures.h"
+#include "support/page_checks.h"
 
 namespace quordel {
 namespace {
 
-using page_check::Bounds;
-using page_check::PageCopy;
-using page_check::PictureInputs;
+using testing::PageCopy;
+using testing::Rect;
 
 class DieFaces : public ::testing::Test {
  protected:
-  void SetUp() override { page_check::fresh_picture_page(); }
+  void SetUp() override { fresh_picture_page(); }
 };
 
 // The regions of one colour joined over the eight neighbours, as their bounds and pixel counts:
 // two pips that touched, even at a corner, would come out as one region.
-std::vector<std::pair<Bounds, int>> regions_of(const PageCopy& page, int colour) {
-  std::vector<std::pair<Bounds, int>> regions;
+std::vector<std::pair<Rect, int>> regions_of(const PageCopy& page, int colour) {
+  std::vector<std::pair<Rect, int>> regions;
   std::vector<bool> seen(page_width * page_height);
   for (int y = 0; y < page_height; ++y)
     for (int x = 0; x < page_width; ++x) {
       if (page.at(x, y) != colour || seen[y * page_width + x]) continue;
-      Bounds b{x, y, x, y};
+      Rect b{x, y, x, y};
       int size = 0;
       std::vector<std::pair<int, int>> todo{{x, y}};
       seen[y * page_width + x] = true;
@@ -36,7 +36,8 @@ std::vector<std::pair<Bounds, int>> regions_of(const PageCopy& page, int colour)
         auto [px, py] = todo.back();
         todo.pop_back();
         ++size;
-        b = {std::min(b.x0, px), std::min(b.y0, py), std::max(b.x1, px), std::max(b.y1, py)};
+        b = {std::min(b.left, px), std::min(b.top, py), std::max(b.right, px),
+             std::max(b.bottom, py)};
         for (int dy = -1; dy <= 1; ++dy)
           for (int dx = -1; dx <= 1; ++dx) {
             const int nx = px + dx, ny = py + dy;
@@ -54,7 +55,7 @@ std::vector<std::pair<Bounds, int>> regions_of(const PageCopy& page, int colour)
 // The top-left corners of the pips, as offsets from the origin (0, 0), in page order.
 std::vector<std::pair<int, int>> pip_corners(const PageCopy& page) {
   std::vector<std::pair<int, int>> corners;
-  for (const auto& [b, size] : regions_of(page, pip_colour)) corners.push_back({b.x0, b.y0});
+  for (const auto& [b, size] : regions_of(page, pip_colour)) corners.push_back({b.left, b.top});
   std::sort(corners.begin(), corners.end(), [](auto a, auto b) {
     return std::pair(a.second, a.first) < std::pair(b.second, b.first);
   });
@@ -77,24 +78,24 @@ std::string column_runs(const PageCopy& page, int x, int colour) {
 TEST_F(DieFaces, EachFaceFillsItsCellWithThatManySeparateSquarePips) {
   for (int value = 1; value <= 11; ++value) {
     SCOPED_TRACE("face " + std::to_string(value));
-    page_check::fresh_picture_page();
+    fresh_picture_page();
     cell_x = 100;
     cell_y = 200;
     const PictureInputs before = PictureInputs::now();
     die_faces[value]();
     EXPECT_EQ(PictureInputs::now(), before);
     const PageCopy page;
-    EXPECT_EQ(page.drawn_bounds(), (Bounds{100, 200, 140, 240}));
+    EXPECT_EQ(page.drawn_bounds(), (Rect{100, 200, 140, 240}));
     EXPECT_EQ(page.count(box_colour) + page.count(pip_colour), 41 * 41);
     const auto pips = regions_of(page, pip_colour);
-    ASSERT_EQ(pips.size(), static_cast<std::size_t>(value)) << page.art(100, 200, 140, 240);
+    ASSERT_EQ(pips.size(), static_cast<std::size_t>(value)) << page.art({100, 200, 140, 240});
     for (const auto& [b, size] : pips) {
       EXPECT_EQ(size, 81);
-      EXPECT_EQ(b.x1 - b.x0, 8);
-      EXPECT_EQ(b.y1 - b.y0, 8);
+      EXPECT_EQ(b.right - b.left, 8);
+      EXPECT_EQ(b.bottom - b.top, 8);
       // At least one pixel of the body between a pip and the cell's edge.
-      EXPECT_TRUE(b.x0 > 100 && b.y0 > 200 && b.x1 < 140 && b.y1 < 240)
-          << page.art(100, 200, 140, 240);
+      EXPECT_TRUE(b.left > 100 && b.top > 200 && b.right < 140 && b.bottom < 240)
+          << page.art({100, 200, 140, 240});
     }
   }
 }
@@ -108,10 +109,10 @@ TEST_F(DieFaces, FacesOneToThreeUseTheCentreAndTheRisingDiagonal) {
   };
   for (const auto& [draw, corners] : cases) {
     SCOPED_TRACE(corners.size());
-    page_check::fresh_picture_page();
+    fresh_picture_page();
     draw();
     const PageCopy page;
-    EXPECT_EQ(pip_corners(page), corners) << page.art(0, 0, 40, 40);
+    EXPECT_EQ(pip_corners(page), corners) << page.art({0, 0, 40, 40});
   }
 }
 
@@ -123,7 +124,7 @@ TEST_F(DieFaces, FourPipColumnsOfFacesTenAndElevenHaveOnePixelGaps) {
   EXPECT_EQ(column_runs(ten, 8, pip_colour), "4-12,16-24,28-36");
   EXPECT_EQ(column_runs(ten, 32, pip_colour), "4-12,16-24,28-36");
 
-  page_check::fresh_picture_page();
+  fresh_picture_page();
   draw_die_face_11();
   const PageCopy eleven;
   for (int x : {4, 8, 12, 28, 32, 36}) {
@@ -139,12 +140,12 @@ TEST_F(DieFaces, ALaterFaceLeavesOnlyItselfInTheCell) {
   draw_die_face_3();
   draw_die_face_1();
   const PageCopy both;
-  page_check::fresh_picture_page();
+  fresh_picture_page();
   cell_x = 20;
   cell_y = 60;
   draw_die_face_1();
   const PageCopy one;
-  EXPECT_EQ(differences(one, both), "");
+  EXPECT_TRUE(testing::same_pixels(both, one));
 }
 
 TEST_F(DieFaces, FaceInASidePanelBoxCoversItsFillAndNotItsOutline) {
@@ -163,7 +164,7 @@ TEST_F(DieFaces, FaceInASidePanelBoxCoversItsFillAndNotItsOutline) {
       if (inside ? colour != box_colour && colour != pip_colour : colour != before.at(x, y))
         ++wrong;
     }
-  EXPECT_EQ(wrong, 0) << after.art(18, 58, 62, 102);
+  EXPECT_EQ(wrong, 0) << after.art({18, 58, 62, 102});
   EXPECT_EQ(after.count(line_colour), before.count(line_colour));
 }
 

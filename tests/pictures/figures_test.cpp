@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "pictures/pictures.h"
-#include "platform/headless.h"
 #include "platform/platform.h"
 #include "shared_state.h"
+#include "support/page.h"
 
 namespace quordel {
 namespace {
@@ -47,42 +47,34 @@ constexpr std::array<Figure, 14> figures = {{
 constexpr int cell_size = 41;
 constexpr std::int16_t background = 2;  // the box colour under a legend or panel figure
 
-using Page = std::vector<std::uint8_t>;
-
-std::uint8_t at(const Page& page, int x, int y) { return page[y * page_width + x]; }
+using testing::PageCopy;
 
 // A fresh page painted in one colour, so that the figure is the only thing of its colour.
 void page_in(std::int16_t colour) {
-  fresh_page();
+  testing::fresh_page();
   reset_shared_state();
   draw_line_box(0, 0, page_width - 1, page_height - 1, colour, Shape::filled_box);
 }
 
-// The cell at (x, y) as text, '#' for the piece colour and '.' for anything else: a failing
-// figure shows itself instead of a list of pixels.
-std::string picture(const Page& page, int x, int y, std::uint8_t colour) {
-  std::string text = "\n";
-  for (int dy = 0; dy < cell_size; ++dy) {
-    for (int dx = 0; dx < cell_size; ++dx) text += at(page, x + dx, y + dy) == colour ? '#' : '.';
-    text += '\n';
-  }
-  return text;
+// The cell at (x, y) as text: a failing figure shows itself instead of a list of pixels.
+std::string picture(const PageCopy& page, int x, int y) {
+  return "\n" + page.art({x, y, x + cell_size - 1, y + cell_size - 1});
 }
 
 // Draws the figure with the given origin and colour on a fresh page and returns the page.
-Page drawn(const Figure& figure, int x, int y, std::int16_t colour) {
+PageCopy drawn(const Figure& figure, int x, int y, std::int16_t colour) {
   page_in(background);
   cell_x = static_cast<std::int16_t>(x);
   cell_y = static_cast<std::int16_t>(y);
   piece_colour = colour;
   figure.draw();
-  return page_indices();
+  return PageCopy{};
 }
 
-class FigureTest : public testing::TestWithParam<Figure> {};
+class FigureTest : public ::testing::TestWithParam<Figure> {};
 
-INSTANTIATE_TEST_SUITE_P(AllFourteen, FigureTest, testing::ValuesIn(figures),
-                         [](const testing::TestParamInfo<Figure>& param) {
+INSTANTIATE_TEST_SUITE_P(AllFourteen, FigureTest, ::testing::ValuesIn(figures),
+                         [](const ::testing::TestParamInfo<Figure>& param) {
                            return std::string(param.param.name);
                          });
 
@@ -91,11 +83,11 @@ TEST_P(FigureTest, CoversItsPixelsWithinItsExtentOnly) {
   const Figure& figure = GetParam();
   for (auto [x, y] : {std::pair{0, 0}, std::pair{100, 100}, std::pair{580, 260},
                       std::pair{page_width - cell_size, page_height - cell_size}}) {
-    const Page page = drawn(figure, x, y, 15);
+    const PageCopy page = drawn(figure, x, y, 15);
     int count = 0, left = cell_size, right = -1, top = cell_size, bottom = -1, stray = 0;
     for (int py = 0; py < page_height; ++py)
       for (int px = 0; px < page_width; ++px) {
-        const std::uint8_t colour = at(page, px, py);
+        const std::uint8_t colour = page.at(px, py);
         if (colour == background) continue;
         const int dx = px - x, dy = py - y;
         if (colour != 15 || dx < 0 || dy < 0 || dx >= cell_size || dy >= cell_size) {
@@ -106,8 +98,8 @@ TEST_P(FigureTest, CoversItsPixelsWithinItsExtentOnly) {
         left = std::min(left, dx), right = std::max(right, dx);
         top = std::min(top, dy), bottom = std::max(bottom, dy);
       }
-    SCOPED_TRACE(testing::Message()
-                 << "origin (" << x << ", " << y << ")" << picture(page, x, y, 15));
+    SCOPED_TRACE(::testing::Message()
+                 << "origin (" << x << ", " << y << ")" << picture(page, x, y));
     EXPECT_EQ(stray, 0);
     EXPECT_EQ(count, figure.pixels);
     EXPECT_EQ(left, figure.left);
@@ -121,12 +113,12 @@ TEST_P(FigureTest, CoversItsPixelsWithinItsExtentOnly) {
 // recolours exactly its own pixels. The cell origin and every colour setting stay as they were.
 TEST_P(FigureTest, RedrawnInTheOtherColourRecoloursExactlyItsPixels) {
   const Figure& figure = GetParam();
-  const Page white = drawn(figure, 20, 260, 15);
+  const PageCopy white = drawn(figure, 20, 260, 15);
   box_colour = 2, pip_colour = 1, label_colour = 7, large_glyph_colour = 1, line_colour = 7;
   board_colour = 6, light_square_colour = 3, palace_colour = 13, river_colour = 9;
   piece_colour = 0;
   figure.draw();
-  const Page black = page_indices();
+  const PageCopy black = PageCopy{};
   EXPECT_EQ(cell_x, 20);
   EXPECT_EQ(cell_y, 260);
   EXPECT_EQ(piece_colour, 0);
@@ -134,9 +126,11 @@ TEST_P(FigureTest, RedrawnInTheOtherColourRecoloursExactlyItsPixels) {
                         board_colour, light_square_colour, palace_colour, river_colour}),
             (std::array<std::int16_t, 9>{2, 1, 7, 1, 7, 6, 3, 13, 9}));
   int differences = 0;
-  for (std::size_t i = 0; i < white.size(); ++i)
-    differences += (white[i] == 15) != (black[i] == 0) || (white[i] != 15 && black[i] != white[i]);
-  EXPECT_EQ(differences, 0) << picture(white, 20, 260, 15) << picture(black, 20, 260, 0);
+  for (std::size_t i = 0; i < white.pixels().size(); ++i) {
+    const int w = white.pixels()[i], b = black.pixels()[i];
+    differences += (w == 15) != (b == 0) || (w != 15 && b != w);
+  }
+  EXPECT_EQ(differences, 0) << picture(white, 20, 260) << picture(black, 20, 260);
 }
 
 // On a board square, the grid lines at offsets 0 and 40 and the four rows and columns inside
@@ -148,22 +142,22 @@ TEST_P(FigureTest, LeavesTheSquaresGridLinesAndMarginAlone) {
   draw_line_box(left, top, left + 40, top + 40, 7, Shape::outline);
   cell_x = left, cell_y = top, piece_colour = 15;
   figure.draw();
-  const Page page = page_indices();
+  const PageCopy page = PageCopy{};
   int touched = 0;
   for (int d = 0; d < cell_size; ++d)
     for (int edge : {0, 1, 2, 3, 37, 38, 39, 40}) {
       const std::uint8_t expected_row = (edge == 0 || edge == 40) ? 7 : 6;
-      touched += at(page, left + d, top + edge) != ((d == 0 || d == 40) ? 7 : expected_row);
-      touched += at(page, left + edge, top + d) != ((d == 0 || d == 40) ? 7 : expected_row);
+      touched += page.at(left + d, top + edge) != ((d == 0 || d == 40) ? 7 : expected_row);
+      touched += page.at(left + edge, top + d) != ((d == 0 || d == 40) ? 7 : expected_row);
     }
-  EXPECT_EQ(touched, 0) << picture(page, left, top, 15);
+  EXPECT_EQ(touched, 0) << picture(page, left, top);
 }
 
 TEST_P(FigureTest, SymmetryAsDrawn) {
   const Figure& figure = GetParam();
   constexpr int x = 300, y = 200;
-  const Page page = drawn(figure, x, y, 0);
-  auto set = [&](int dx, int dy) { return at(page, x + dx, y + dy) == 0; };
+  const PageCopy page = drawn(figure, x, y, 0);
+  auto set = [&](int dx, int dy) { return page.at(x + dx, y + dy) == 0; };
   int mirror = 0, flip = 0, diagonal = 0;
   for (int dy = 0; dy < cell_size; ++dy)
     for (int dx = 0; dx < cell_size; ++dx) {
@@ -171,7 +165,7 @@ TEST_P(FigureTest, SymmetryAsDrawn) {
       flip += set(dx, dy) != set(dx, 40 - dy);
       diagonal += set(dx, dy) != set(dy, dx);
     }
-  SCOPED_TRACE(picture(page, x, y, 0));
+  SCOPED_TRACE(picture(page, x, y));
   if (figure.mirrored) {
     EXPECT_EQ(mirror, 0);
   } else {
@@ -206,12 +200,12 @@ TEST(Figures, GapsInsideTheOutlinesShowTheBackground) {
     page_in(background);
     cell_x = 100, cell_y = 100, piece_colour = 15;
     gaps.draw();
-    const Page page = page_indices();
-    SCOPED_TRACE(picture(page, 100, 100, 15));
+    const PageCopy page = PageCopy{};
+    SCOPED_TRACE(picture(page, 100, 100));
     for (auto [dx, dy] : gaps.empty)
-      EXPECT_EQ(at(page, 100 + dx, 100 + dy), background) << "(" << dx << ", " << dy << ")";
+      EXPECT_EQ(page.at(100 + dx, 100 + dy), background) << "(" << dx << ", " << dy << ")";
     for (auto [dx, dy] : gaps.set)
-      EXPECT_EQ(at(page, 100 + dx, 100 + dy), 15) << "(" << dx << ", " << dy << ")";
+      EXPECT_EQ(page.at(100 + dx, 100 + dy), 15) << "(" << dx << ", " << dy << ")";
   }
 }
 

@@ -5,31 +5,31 @@
 #include <utility>
 #include <vector>
 
-#include "page_copy.h"
+#include "picture_inputs.h"
 #include "pictures/pictures.h"
+#include "support/page_checks.h"
 
 namespace quordel {
 namespace {
 
-using page_check::Bounds;
-using page_check::PageCopy;
-using page_check::PictureInputs;
+using testing::PageCopy;
+using testing::Rect;
 
 struct Glyph {
   std::string name;
   PictureRoutine draw;
-  Bounds extent;  // offsets from the cell origin
+  Rect extent;  // offsets from the cell origin
 };
 
 struct Exception {
   const char* name;
-  Bounds extent;
+  Rect extent;
 };
 
 // The glyphs as the boards and the panels reach them: ranks 1 to 10 and files 1 to 10. Most
 // fill their whole box; the exceptions are narrower (or, the large "I", taller).
 std::vector<Glyph> glyphs(const PictureRoutine (&digits)[11], const PictureRoutine (&letters)[11],
-                          Bounds extent, std::initializer_list<Exception> exceptions) {
+                          Rect extent, std::initializer_list<Exception> exceptions) {
   std::vector<Glyph> all;
   for (int rank = 1; rank <= 10; ++rank)
     all.push_back({std::to_string(rank % 10), digits[rank], extent});
@@ -52,11 +52,11 @@ static_assert(small_digits[0] == small_digits[10] && large_digits[0] == large_di
 
 class Glyphs : public ::testing::Test {
  protected:
-  void SetUp() override { page_check::fresh_picture_page(); }
+  void SetUp() override { fresh_picture_page(); }
 
   // Draws `glyph` at (x, y) on a fresh page and returns the page.
   static PageCopy drawn_alone(const Glyph& glyph, int x, int y) {
-    page_check::fresh_picture_page();
+    fresh_picture_page();
     cell_x = static_cast<std::int16_t>(x);
     cell_y = static_cast<std::int16_t>(y);
     glyph.draw();
@@ -66,16 +66,17 @@ class Glyphs : public ::testing::Test {
   static void expect_in_box_and_slot(const std::vector<Glyph>& family, const std::int16_t& slot) {
     for (const Glyph& glyph : family) {
       SCOPED_TRACE("glyph " + glyph.name);
-      page_check::fresh_picture_page();
+      fresh_picture_page();
       cell_x = 300;
       cell_y = 200;
       const PictureInputs before = PictureInputs::now();
       glyph.draw();
       EXPECT_EQ(PictureInputs::now(), before);
       const PageCopy page;
-      const Bounds& e = glyph.extent;
-      EXPECT_EQ(page.drawn_bounds(), (Bounds{300 + e.x0, 200 + e.y0, 300 + e.x1, 200 + e.y1}))
-          << page.art(300 + e.x0 - 2, 200 + e.y0 - 2, 300 + e.x1 + 2, 200 + e.y1 + 2);
+      const Rect& e = glyph.extent;
+      EXPECT_EQ(page.drawn_bounds(),
+                (Rect{300 + e.left, 200 + e.top, 300 + e.right, 200 + e.bottom}))
+          << page.art({300 + e.left - 2, 200 + e.top - 2, 300 + e.right + 2, 200 + e.bottom + 2});
       EXPECT_EQ(page.count(slot), page_width * page_height - page.count(0))
           << "a pixel in another colour than the glyph's slot";
     }
@@ -88,7 +89,7 @@ class Glyphs : public ::testing::Test {
     for (const Glyph& glyph : family) {
       SCOPED_TRACE("glyph " + glyph.name);
       const PageCopy alone = drawn_alone(glyph, 60, 80);
-      page_check::fresh_picture_page();
+      fresh_picture_page();
       draw_line_box(55, 75, 106, 126, 3, Shape::filled_box);
       cell_x = 60;
       cell_y = 80;
@@ -102,7 +103,7 @@ class Glyphs : public ::testing::Test {
           const int expected = alone.at(x, y) != 0 ? slot : under ? 3 : 0;
           wrong += over.at(x, y) != expected;
         }
-      EXPECT_EQ(wrong, 0) << over.art(50, 70, 110, 130);
+      EXPECT_EQ(wrong, 0) << over.art({50, 70, 110, 130});
     }
   }
 };
@@ -209,9 +210,9 @@ TEST_F(Glyphs, SmallGlyphShapes) {
        "............\n"},
   };
   for (const auto& [draw, expected] : cases) {
-    page_check::fresh_picture_page();
+    fresh_picture_page();
     draw();
-    EXPECT_EQ(PageCopy{}.art(0, 0, 11, 11), expected);
+    EXPECT_EQ(PageCopy{}.art({0, 0, 11, 11}), expected);
   }
 }
 
@@ -220,7 +221,7 @@ TEST_F(Glyphs, LargeZeroHasRoundedCornersWithFilletsAndAnEmptyInside) {
   const PageCopy page;
   const int c = large_glyph_colour;
   // The top-left corner, offsets 3 to 11; the other three mirror it.
-  EXPECT_EQ(page.art(3, 3, 11, 11),
+  EXPECT_EQ(page.art({3, 3, 11, 11}),
             ".........\n"
             "...999999\n"
             "..9999999\n"
@@ -246,7 +247,7 @@ TEST_F(Glyphs, LargeSlantedStrokesMeetTheirBars) {
   const PageCopy one;
   EXPECT_EQ(one.runs(4, large_glyph_colour), "17-22");
   EXPECT_EQ(one.runs(17, large_glyph_colour), "4-7,18-22");
-  page_check::fresh_picture_page();
+  fresh_picture_page();
   draw_large_digit_7();
   const PageCopy seven;
   EXPECT_EQ(seven.runs(9, large_glyph_colour), "32-35");
@@ -268,13 +269,13 @@ TEST_F(Glyphs, LargeRoundedWaists) {
       {"3", draw_large_digit_3}, {"B", draw_large_letter_b}, {"8", draw_large_digit_8}};
   for (const auto& [name, draw] : cases) {
     SCOPED_TRACE(name);
-    page_check::fresh_picture_page();
+    fresh_picture_page();
     draw();
-    EXPECT_EQ(PageCopy{}.art(32, 17, 36, 23), right_waist);
+    EXPECT_EQ(PageCopy{}.art({32, 17, 36, 23}), right_waist);
   }
-  page_check::fresh_picture_page();
+  fresh_picture_page();
   draw_large_digit_8();
-  EXPECT_EQ(PageCopy{}.art(4, 17, 8, 23),
+  EXPECT_EQ(PageCopy{}.art({4, 17, 8, 23}),
             "99999\n"
             ".9999\n"
             "..999\n"

@@ -4,13 +4,13 @@
 
 #include "pictures/pictures.h"
 #include "shared_state.h"
-#include "shell/page_probe.h"
+#include "support/page_checks.h"
 
 namespace quordel {
 namespace {
 
 using testing::fresh_start_page;
-using testing::PageProbe;
+using testing::PageCopy;
 using testing::Rect;
 
 constexpr std::array<int, 2> panel_x = {20, 580};
@@ -28,17 +28,17 @@ TEST(FramedBox, FillsTheCellAndRingsIt) {
   cell_x = 10;
   cell_y = 50;
   draw_framed_box();
-  const PageProbe page = PageProbe::take();
+  const PageCopy page = PageCopy{};
 
   EXPECT_TRUE(testing::pixels_are(page, testing::whole_page,
                                   [](int x, int y) { return framed_box_pixel(x, y, 10, 50, 0); }));
   EXPECT_EQ(page.count(7), 168);
   EXPECT_TRUE(testing::matches_art(page, 8, 48,
                                    {
-                                       "00000",
-                                       "07777",
-                                       "07222",
-                                       "07222",
+                                       ".....",
+                                       ".7777",
+                                       ".7222",
+                                       ".7222",
                                    }));
   EXPECT_EQ(cell_x, 10);
   EXPECT_EQ(cell_y, 50);
@@ -51,13 +51,13 @@ TEST(FramedBox, ReadsItsColoursFromTheSettings) {
   cell_x = 100;
   cell_y = 100;
   draw_framed_box();
-  const PageProbe page = PageProbe::take();
+  const PageCopy page = PageCopy{};
   EXPECT_EQ(page.count(4), 41 * 41);
   EXPECT_EQ(page.count(12), 168);
 }
 
 TEST(SidePanels, AreTwelveFramedBoxes) {
-  const PageProbe framed = testing::drawn_alone([] {
+  const PageCopy framed = testing::drawn_alone([] {
     for (int x : panel_x)
       for (int y : panel_y) {
         cell_x = static_cast<std::int16_t>(x);
@@ -65,7 +65,7 @@ TEST(SidePanels, AreTwelveFramedBoxes) {
         draw_framed_box();
       }
   });
-  const PageProbe panels = testing::drawn_alone([] {
+  const PageCopy panels = testing::drawn_alone([] {
     cell_x = -7;  // the panels stand at fixed places and leave the origin alone
     cell_y = 9;
     draw_side_panels();
@@ -89,11 +89,11 @@ TEST(SidePanels, RepaintTheBoxesOverWhatIsThereAndNothingElse) {
   draw_line_box(0, 0, 639, 479, 5, Shape::filled_box);
   draw_line_box(25, 65, 600, 400, 1, Shape::line);
   draw_line_box(18, 58, 62, 102, 1, Shape::filled_box);
-  const PageProbe before = PageProbe::take();
+  const PageCopy before = PageCopy{};
   draw_side_panels();
-  const PageProbe once = PageProbe::take();
+  const PageCopy once = PageCopy{};
   draw_side_panels();
-  const PageProbe twice = PageProbe::take();
+  const PageCopy twice = PageCopy{};
 
   EXPECT_TRUE(testing::pixels_are(once, testing::whole_page, [&](int x, int y) {
     for (int bx : panel_x)

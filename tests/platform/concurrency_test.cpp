@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/headless.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {

@@ -1,8 +1,8 @@
 // The error box of a failed step: its texts, Yes and No.
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
 #include "shared_state.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {
@@ -23,7 +23,7 @@ TEST(Errors, BoxTitleAndTextAndYesGoesOn) {
   EXPECT_EQ(boxes[0].title, "Unhandled Error #5 - quordel");
   EXPECT_EQ(boxes[0].text, "Line: " + std::to_string(line) +
                                " (in main module)\nIllegal function call\nContinue?");
-  EXPECT_EQ(read_text_row(run.page(), 1).substr(0, 5), "after");
+  EXPECT_EQ(run.page().text_row(1).substr(0, 5), "after");
 }
 
 TEST(Errors, NoEndsTheProgram) {
@@ -40,7 +40,7 @@ TEST(Errors, NoEndsTheProgram) {
   EXPECT_EQ(boxes[0].title, "Unhandled Error #9 - quordel");
   EXPECT_NE(boxes[0].text.find("\nSubscript out of range\nContinue?"), std::string::npos);
   EXPECT_FALSE(boxes[0].answer);
-  EXPECT_EQ(count_pixels(15), 0);
+  EXPECT_EQ(testing::PageCopy{}.count(15), 0);
 }
 
 TEST(Errors, WithoutAHostTheLogicGoesOn) {

@@ -1,11 +1,13 @@
 // The headless runner itself: keys in, idle detection, the end, and a stuck logic.
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
 #include "shared_state.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {
+
+using testing::PageCopy;
 
 // A small menu: prints each key it reads until Escape.
 void echo_until_escape() {
@@ -38,7 +40,7 @@ TEST(HeadlessRunnerTest, KeysReachTheLogicInOrder) {
   run.push_scan_code(0x50);
   run.push_keys("c\r");
   ASSERT_TRUE(run.wait_idle());
-  EXPECT_EQ(read_text_row(run.page(), 1).substr(0, 8), "abscanc ");
+  EXPECT_EQ(run.page().text_row(1).substr(0, 8), "abscanc ");
   EXPECT_EQ(run.text().column, 8);
   EXPECT_EQ(run.clipboard(), "copied");
   run.push_keys("\x1b");
@@ -53,7 +55,7 @@ TEST(HeadlessRunnerTest, PauseHoldsTheLogicUntilAKey) {
   run.push_keys("x");  // swallowed by the pause
   run.push_keys("y");
   ASSERT_TRUE(run.wait_idle());
-  EXPECT_EQ(read_text_row(run.page(), 1).substr(0, 2), "y ");
+  EXPECT_EQ(run.page().text_row(1).substr(0, 2), "y ");
 }
 
 TEST(HeadlessRunnerTest, DestructorEndsALogicThatNeverReturns) {
@@ -73,18 +75,18 @@ TEST(HeadlessRunnerTest, ReportsAnUnexpectedException) {
 }
 
 TEST(PageHelpers, AsciiRegionAndTextReading) {
-  fresh_page();
+  testing::fresh_page();
   set_pixel(1, 0, 10);
   set_pixel(2, 1, 15);
-  EXPECT_EQ(page_region_ascii(0, 0, 3, 1), "0a00\n00f0");
-  EXPECT_EQ(page_region_ascii(-5, -5, 1, 0), "0a");
-  EXPECT_EQ(pixel(2, 1), 15);
-  fresh_page();
+  EXPECT_EQ(PageCopy{}.art({0, 0, 3, 1}), ".a..\n..f.\n");
+  EXPECT_EQ(PageCopy{}.art({-5, -5, 1, 0}), ".a\n");
+  EXPECT_EQ(PageCopy{}.at(2, 1), 15);
+  testing::fresh_page();
   set_text_colour(12, 0);
   print_text("Chess 1");
-  EXPECT_EQ(read_text_row(1), "Chess 1" + std::string(73, ' '));
+  EXPECT_EQ(PageCopy{}.text_row(1), "Chess 1" + std::string(73, ' '));
   draw_line_box(0, 20, 7, 20, 3, Shape::line);
-  EXPECT_EQ(read_text_row(2)[0], '?');
+  EXPECT_EQ(PageCopy{}.text_row(2)[0], '?');
 }
 
 }  // namespace

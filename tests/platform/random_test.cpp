@@ -1,7 +1,7 @@
 // The random generator, its seed, the dice and the time of day.
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {

@@ -1,20 +1,22 @@
 // The text grid: cells, fitting, wrapping, line ends, scrolling, colours and bad arguments.
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {
 
+using testing::PageCopy;
+
 class Text : public ::testing::Test {
  protected:
   void SetUp() override {
-    fresh_page();
+    testing::fresh_page();
     install_host(&host_);
   }
   void TearDown() override { install_host(nullptr); }
   static std::string row_text(int row) {
-    std::string text = read_text_row(row);
+    std::string text = PageCopy{}.text_row(row);
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
   static std::pair<int, int> cursor() { return {text_state().row, text_state().column}; }
@@ -27,18 +29,19 @@ TEST_F(Text, CharacterPaintsItsWholeCell) {
   set_text_position(2, 3);
   print_text("A", false);
   // Cell (2, 3) is x 16..23, y 16..31: only colours 14 and 1 in it, the glyph's shape in 14.
-  EXPECT_EQ(count_pixels(14, 16, 16, 23, 31) + count_pixels(1, 16, 16, 23, 31), 8 * 16);
-  EXPECT_EQ(count_pixels(4), page_width * page_height - 8 * 16);
-  EXPECT_EQ(page_region_ascii(16, 18, 23, 23),
+  const PageCopy page;
+  EXPECT_EQ(page.count(14, {16, 16, 23, 31}) + page.count(1, {16, 16, 23, 31}), 8 * 16);
+  EXPECT_EQ(page.count(4), page_width * page_height - 8 * 16);
+  EXPECT_EQ(page.art({16, 18, 23, 23}),
             "111e1111\n"
             "11eee111\n"
             "1ee1ee11\n"
             "ee111ee1\n"
             "ee111ee1\n"
-            "eeeeeee1")
+            "eeeeeee1\n")
       << "the top of the VGA 'A'";
   EXPECT_EQ(row_text(2), "  A");
-  EXPECT_EQ(cell_foreground(page_indices(), 2, 3), 14);
+  EXPECT_EQ(PageCopy{}.cell_foreground(2, 3), 14);
   EXPECT_EQ(cursor(), std::make_pair(2, 4));
 }
 
@@ -101,7 +104,8 @@ TEST_F(Text, LeavingRow29ScrollsRows1To29) {
   EXPECT_EQ(row_text(1), "second");
   EXPECT_EQ(row_text(28), "last");
   EXPECT_EQ(row_text(29), "");
-  EXPECT_EQ(count_pixels(2, 0, 28 * 16, 639, 29 * 16 - 1), 640 * 16) << "row 29 in background";
+  EXPECT_EQ(PageCopy{}.count(2, {0, 28 * 16, 639, 29 * 16 - 1}), 640 * 16)
+      << "row 29 in background";
   EXPECT_EQ(row_text(30), "bottom");
   // A wrap below row 29 scrolls too.
   set_text_position(29, 79);

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "shell/page_probe.h"
+#include "platform/host.h"
+#include "shared_state.h"
 #include "shell/shell.h"
+#include "support/page_checks.h"
 
 namespace quordel {
 namespace {
 
-using testing::PageProbe;
+using testing::PageCopy;
 using testing::Rect;
 
 constexpr const char* whole_line =
@@ -19,11 +21,11 @@ bool in_key_name(int column) {
 
 TEST(KeyHelpLine, KeyNamesInFiveOverTheLineInNine) {
   // The glyphs the line must show, wherever they are drawn.
-  const PageProbe glyphs = testing::drawn_alone([] {
+  const PageCopy glyphs = testing::drawn_alone([] {
     set_text_position(2, 1);
     print_text(whole_line);
   });
-  const PageProbe page = testing::drawn_alone(draw_key_help_line);
+  const PageCopy page = testing::drawn_alone(draw_key_help_line);
 
   EXPECT_TRUE(testing::pixels_are(page, testing::whole_page, [&](int x, int y) {
     if (glyphs.at(x, y) == 0) return 0;
@@ -45,7 +47,7 @@ TEST(KeyHelpLine, PaintsColumnsOneToSeventyNineOfRowTwo) {
   EXPECT_EQ(text.foreground, 5);
   EXPECT_EQ(text.background, 2);
   print_text("X", false);
-  const PageProbe page = PageProbe::take();
+  const PageCopy page = PageCopy{};
 
   EXPECT_EQ(page.count(0, {0, 16, 631, 31}), 0);
   EXPECT_TRUE(testing::pixels_are(page, testing::whole_page, [](int x, int y) {

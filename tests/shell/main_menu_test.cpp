@@ -4,21 +4,21 @@
 #include <memory>
 
 #include "pictures/pictures.h"
-#include "platform/headless.h"
-#include "shell/page_probe.h"
+#include "platform/host.h"
+#include "shared_state.h"
 #include "shell/shell.h"
+#include "support/headless.h"
+#include "support/page_checks.h"
 
 namespace quordel {
 namespace {
 
-using testing::PageProbe;
+using testing::PageCopy;
 using testing::Rect;
 
 constexpr std::uint8_t up_arrow_scan_code = 0x48;
 
-PageProbe menu_alone() { return testing::drawn_alone(draw_start_menu); }
-
-PageProbe page_of(const HeadlessRunner& run) { return PageProbe(run.page()); }
+PageCopy menu_alone() { return testing::drawn_alone(draw_start_menu); }
 
 // Counts the menu passes: each one seeds the generator from the time of day once.
 class MenuRun {
@@ -39,7 +39,7 @@ class MenuRun {
 };
 
 TEST(MainMenu, StartsUpDrawsTheMenuAndEndsOnEscape) {
-  const PageProbe menu = menu_alone();
+  const PageCopy menu = menu_alone();
   MenuRun menu_run;
   HeadlessRunner& run = menu_run.run();
   menu_run.start();
@@ -55,15 +55,15 @@ TEST(MainMenu, StartsUpDrawsTheMenuAndEndsOnEscape) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(settings[i], expected[i]) << "setting " << i;
   EXPECT_EQ(chess_square_numbers(8, 8), 164);
   EXPECT_EQ(draughts_square_numbers(10, 10), 209);
-  EXPECT_TRUE(testing::same_pixels(page_of(run), menu));
+  EXPECT_TRUE(testing::same_pixels(run.page(), menu));
   EXPECT_EQ(menu_run.passes(), 1);
 
   run.push_keys("\x1b");
   ASSERT_TRUE(run.wait_idle());
-  const std::vector<std::uint8_t> page = run.page();
-  EXPECT_EQ(read_text_row(page, 30).substr(0, 26), "Press any key to continue ");
-  EXPECT_EQ(cell_foreground(page, 30, 1), 11);
-  const PageProbe end = PageProbe(page);
+  const PageCopy page = run.page();
+  EXPECT_EQ(page.text_row(30).substr(0, 26), "Press any key to continue ");
+  EXPECT_EQ(page.cell_foreground(30, 1), 11);
+  const PageCopy& end = page;
   const Rect row_30 = {0, 464, 639, 479};
   EXPECT_EQ(end.count(11, row_30) + end.count(0, row_30), row_30.area());
   run.push_keys(" ");
@@ -76,12 +76,12 @@ TEST(MainMenu, IgnoresEveryOtherKey) {
   HeadlessRunner& run = menu_run.run();
   menu_run.start();
   ASSERT_TRUE(run.wait_idle());
-  const PageProbe before = page_of(run);
+  const PageCopy before = run.page();
   run.push_keys("a06 \r9");
   run.push_scan_code(up_arrow_scan_code);
   ASSERT_TRUE(run.wait_idle());
   EXPECT_EQ(menu_run.passes(), 1) << "the menu was drawn again";
-  EXPECT_TRUE(testing::same_pixels(page_of(run), before));
+  EXPECT_TRUE(testing::same_pixels(run.page(), before));
   run.push_keys("\x1b");
   ASSERT_TRUE(run.wait_idle());
   run.push_keys(" ");
@@ -91,16 +91,16 @@ TEST(MainMenu, IgnoresEveryOtherKey) {
 // "2" and Escape typed while the menu is still being drawn open Makruk and leave it again;
 // a second Escape ends the program at the menu drawn anew.
 TEST(MainMenu, KeysTypedAheadWaitAndAreReadInOrder) {
-  const PageProbe menu = menu_alone();
+  const PageCopy menu = menu_alone();
   MenuRun menu_run;
   HeadlessRunner& run = menu_run.run();
   run.push_keys("2\x1b\x1b");
   menu_run.start();
   ASSERT_TRUE(run.wait_idle());
   EXPECT_EQ(menu_run.passes(), 2);
-  const PageProbe end = page_of(run);
+  const PageCopy end = run.page();
   EXPECT_TRUE(testing::same_pixels(end, menu, {0, 0, 639, 463}));
-  EXPECT_EQ(read_text_row(run.page(), 30).substr(0, 25), "Press any key to continue");
+  EXPECT_EQ(run.page().text_row(30).substr(0, 25), "Press any key to continue");
   run.push_keys(" ");
   EXPECT_EQ(run.wait_exit(), 0);
 }
@@ -131,12 +131,12 @@ bool where_a_pair_may_stand(const Rect& board, int x, int y) {
 // over to the game, which returns to the menu on Escape.
 TEST_P(Dispatch, OpensTheGameScreen) {
   const GameCase& game = GetParam();
-  const PageProbe screen = testing::drawn_alone([&] {
+  const PageCopy screen = testing::drawn_alone([&] {
     draw_key_help_line();
     game.draw_board();
     draw_side_panels();
   });
-  const PageProbe menu = menu_alone();
+  const PageCopy menu = menu_alone();
 
   HeadlessRunner run([] {
     testing::set_start_colours();
@@ -147,13 +147,13 @@ TEST_P(Dispatch, OpensTheGameScreen) {
   run.push_keys(game.key);
   // A game screen waits for its keys; one not yet built returns at once.
   if (run.wait_idle()) {
-    const PageProbe page = page_of(run);
+    const PageCopy page = run.page();
     EXPECT_TRUE(testing::pixels_are(page, testing::whole_page, [&](int x, int y) {
       return where_a_pair_may_stand(game.board, x, y) ? -1 : screen.at(x, y);
     }));
     run.push_keys("\x1b");
   } else {
-    EXPECT_TRUE(testing::same_pixels(page_of(run), screen));
+    EXPECT_TRUE(testing::same_pixels(run.page(), screen));
   }
   EXPECT_EQ(run.wait_exit(), 0);
   EXPECT_EQ(run.failure(), "");
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(FiveGames, Dispatch, ::testing::Values(
 
 // Escape on a game screen brings the whole menu back, its figures blue again.
 TEST(MainMenu, MenuAfterAGameIsTheFirstMenu) {
-  const PageProbe menu = menu_alone();
+  const PageCopy menu = menu_alone();
   MenuRun menu_run;
   HeadlessRunner& run = menu_run.run();
   menu_run.start();
@@ -184,7 +184,7 @@ TEST(MainMenu, MenuAfterAGameIsTheFirstMenu) {
     ASSERT_TRUE(run.wait_idle());
   }
   EXPECT_EQ(menu_run.passes(), 2);
-  EXPECT_TRUE(testing::same_pixels(page_of(run), menu));
+  EXPECT_TRUE(testing::same_pixels(run.page(), menu));
 }
 
 }  // namespace

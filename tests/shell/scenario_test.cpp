@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
 #include "shared_state.h"
 #include "shell/shell.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {
@@ -81,15 +81,15 @@ std::vector<Pair> play(int game, double time_of_day) {
   const std::string text = expected_text(game, g);
   EXPECT_EQ(run.clipboard(), text);
   const auto page = run.page();
-  const std::string row = read_text_row(page, 2);
+  const std::string row = page.text_row(2);
   EXPECT_EQ(row.substr(g.text_column - 1, text.size()), text);
   EXPECT_EQ(row.find_first_not_of(' '), static_cast<std::size_t>(g.text_column - 1));
-  EXPECT_EQ(cell_foreground(page, 2, g.text_column), 12);
+  EXPECT_EQ(page.cell_foreground(2, g.text_column), 12);
 
   const auto position = stored_position();
   run.push_keys("y\x1b\x1b");
   EXPECT_TRUE(run.wait_idle());
-  EXPECT_EQ(read_text_row(run.page(), 30).substr(0, 25), "Press any key to continue");
+  EXPECT_EQ(run.page().text_row(30).substr(0, 25), "Press any key to continue");
   run.push_keys("z");
   EXPECT_EQ(run.wait_exit(), 0);
   return position;

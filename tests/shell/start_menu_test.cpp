@@ -5,13 +5,15 @@
 #include <vector>
 
 #include "pictures/pictures.h"
-#include "shell/page_probe.h"
+#include "platform/host.h"
+#include "shared_state.h"
 #include "shell/shell.h"
+#include "support/page_checks.h"
 
 namespace quordel {
 namespace {
 
-using testing::PageProbe;
+using testing::PageCopy;
 using testing::Rect;
 
 struct FrameCase {
@@ -67,7 +69,7 @@ Rect text_cells(int row, int column, std::size_t length) {
           16 * row - 1};
 }
 
-PageProbe text_alone(const std::string& text, int row, int column, int fg, int bg) {
+PageCopy text_alone(const std::string& text, int row, int column, int fg, int bg) {
   return testing::drawn_alone([&] {
     set_text_colour(static_cast<std::int16_t>(fg), static_cast<std::int16_t>(bg));
     set_text_position(static_cast<std::int16_t>(row), static_cast<std::int16_t>(column));
@@ -75,10 +77,10 @@ PageProbe text_alone(const std::string& text, int row, int column, int fg, int b
   });
 }
 
-PageProbe menu_alone() { return testing::drawn_alone(draw_start_menu); }
+PageCopy menu_alone() { return testing::drawn_alone(draw_start_menu); }
 
 TEST(StartMenu, FramesWithFilledHeaderStripsAndTitles) {
-  const PageProbe menu = menu_alone();
+  const PageCopy menu = menu_alone();
   int strip_pixels = 0;
   for (const FrameCase& frame : frames) {
     SCOPED_TRACE(frame.title);
@@ -102,14 +104,14 @@ TEST(StartMenu, FramesWithFilledHeaderStripsAndTitles) {
     EXPECT_EQ(cells.left, frame.title_extent.left);
     EXPECT_EQ(cells.right, frame.title_extent.right);
     EXPECT_EQ(cells.top, frame.title_extent.top);
-    const PageProbe title = text_alone(frame.title, frame.title_row, frame.title_column, 14, 8);
+    const PageCopy title = text_alone(frame.title, frame.title_row, frame.title_column, 14, 8);
     EXPECT_TRUE(testing::same_pixels(menu, title, cells));
   }
   EXPECT_EQ(menu.count(8), strip_pixels) << "grey outside the strips";
 }
 
 TEST(StartMenu, Prompts) {
-  const PageProbe menu = menu_alone();
+  const PageCopy menu = menu_alone();
   struct Prompt {
     std::string text;
     int row, column;
@@ -120,7 +122,7 @@ TEST(StartMenu, Prompts) {
     const Rect cells = text_cells(prompt.row, prompt.column, prompt.text.size());
     EXPECT_EQ(cells.right, prompt.extent.right);
     EXPECT_EQ(cells.left, prompt.extent.left);
-    const PageProbe alone = text_alone(prompt.text, prompt.row, prompt.column, 12, 0);
+    const PageCopy alone = text_alone(prompt.text, prompt.row, prompt.column, 12, 0);
     EXPECT_TRUE(testing::same_pixels(menu, alone, cells)) << prompt.text;
   }
   EXPECT_EQ(menu.count(12, {0, 0, 407, 479}), 0);
@@ -129,10 +131,10 @@ TEST(StartMenu, Prompts) {
 
 // Each figure over a framed box at the same origin, its name to the right in 11 on 0.
 TEST(StartMenu, LegendBoxesFiguresAndNames) {
-  const PageProbe menu = menu_alone();
+  const PageCopy menu = menu_alone();
   for (const LegendBox& box : legend) {
     SCOPED_TRACE(box.name + " at " + std::to_string(box.cell_x) + "," + std::to_string(box.cell_y));
-    const PageProbe alone = testing::drawn_alone([&] {
+    const PageCopy alone = testing::drawn_alone([&] {
       cell_x = static_cast<std::int16_t>(box.cell_x);
       cell_y = static_cast<std::int16_t>(box.cell_y);
       draw_framed_box();
@@ -140,13 +142,13 @@ TEST(StartMenu, LegendBoxesFiguresAndNames) {
     });
     EXPECT_TRUE(testing::same_pixels(
         menu, alone, {box.cell_x - 1, box.cell_y - 1, box.cell_x + 41, box.cell_y + 41}));
-    const PageProbe name = text_alone(box.name, box.row, box.column, 11, 0);
+    const PageCopy name = text_alone(box.name, box.row, box.column, 11, 0);
     EXPECT_TRUE(testing::same_pixels(menu, name, text_cells(box.row, box.column, box.name.size())));
   }
 }
 
 // A box's top-left corner: green with light grey to its left and above.
-std::vector<int> box_tops_in_column(const PageProbe& page, int x) {
+std::vector<int> box_tops_in_column(const PageCopy& page, int x) {
   std::vector<int> tops;
   for (int y = 1; y < page_height; ++y)
     if (page.at(x, y) == 2 && page.at(x - 1, y) == 7 && page.at(x, y - 1) == 7) tops.push_back(y);
@@ -154,7 +156,7 @@ std::vector<int> box_tops_in_column(const PageProbe& page, int x) {
 }
 
 TEST(StartMenu, BoxesPerColumn) {
-  const PageProbe menu = menu_alone();
+  const PageCopy menu = menu_alone();
   const std::vector<int> six = {50, 98, 146, 194, 242, 290};
   EXPECT_EQ(box_tops_in_column(menu, 10), (std::vector<int>{50, 98, 146, 194, 242, 290, 384}));
   EXPECT_EQ(box_tops_in_column(menu, 136), (std::vector<int>{50, 98, 146, 194, 242, 290, 384}));
@@ -176,7 +178,7 @@ TEST(StartMenu, LeavesElevenOnZeroAndTheDamesOrigin) {
   EXPECT_EQ(text.foreground, 11);
   EXPECT_EQ(text.background, 0);
   print_text("X", false);  // lands at row 27, column 1
-  const PageProbe page = PageProbe::take();
+  const PageCopy page = PageCopy{};
   const Rect x_cell = text_cells(27, 1, 1);
   EXPECT_GT(page.count(11, x_cell), 0);
   EXPECT_EQ(page.count(11, x_cell) + page.count(0, x_cell), x_cell.area());
@@ -184,7 +186,7 @@ TEST(StartMenu, LeavesElevenOnZeroAndTheDamesOrigin) {
 
 // After a game the page is cleared in the background the game left, and the menu is the same.
 TEST(StartMenu, DrawnAgainAfterAGameIsTheSame) {
-  const PageProbe first = menu_alone();
+  const PageCopy first = menu_alone();
   testing::fresh_start_page();
   draw_start_menu();
   clear_screen();
@@ -198,7 +200,7 @@ TEST(StartMenu, DrawnAgainAfterAGameIsTheSame) {
   piece_colour = 1;  // as every game screen leaves it
   clear_screen();
   draw_start_menu();
-  EXPECT_TRUE(testing::same_pixels(PageProbe::take(), first));
+  EXPECT_TRUE(testing::same_pixels(PageCopy{}, first));
 }
 
 }  // namespace

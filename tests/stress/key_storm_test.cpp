@@ -22,10 +22,10 @@
 #include <string>
 #include <thread>
 
-#include "platform/headless.h"
 #include "platform/host.h"
 #include "shared_state.h"
 #include "shell/shell.h"
+#include "support/headless.h"
 
 namespace quordel {
 namespace {
@@ -332,15 +332,14 @@ class KeyStorm : public ::testing::Test {
            " keys waiting; the model: " + screens[static_cast<int>(model_.screen)] + ", game " +
            std::to_string(model_.game) + ", " + std::to_string(model_.dealt) + " pairs" +
            (run_.failure().empty() ? "" : "; ") + run_.failure() +
-           "\nrow 2: " + read_text_row(run_.page(), 2) +
-           "\nrow 30: " + read_text_row(run_.page(), text_rows);
+           "\nrow 2: " + run_.page().text_row(2) + "\nrow 30: " + run_.page().text_row(text_rows);
   }
 
   // The program at rest after a burst, against the model.
   void check_at_rest() {
     ASSERT_TRUE(run_.wait_idle()) << "the program did not come to rest: " << describe();
-    const std::vector<std::uint8_t> page = run_.page();
-    ASSERT_LE(*std::max_element(page.begin(), page.end()), 15) << "a pixel outside the palette";
+    const testing::PageCopy page = run_.page();
+    ASSERT_LE(std::ranges::max(page.pixels()), 15) << "a pixel outside the palette";
     ASSERT_EQ(run_.host().clipboard_writes(), figures_.notations);
     ASSERT_EQ(menu_passes_.load(), figures_.games_opened + (model_.screen == Screen::menu));
     ASSERT_TRUE(run_.host().message_boxes().empty()) << run_.host().message_boxes()[0].text;
@@ -375,7 +374,7 @@ class KeyStorm : public ::testing::Test {
     send(character(escape));
     ASSERT_TRUE(run_.wait_idle());
     ASSERT_TRUE(waiting_for_key());
-    EXPECT_EQ(read_text_row(run_.page(), text_rows).substr(0, 26), "Press any key to continue ");
+    EXPECT_EQ(run_.page().text_row(text_rows).substr(0, 26), "Press any key to continue ");
     send(character('x'));
     EXPECT_EQ(run_.wait_exit(), 0);
     EXPECT_EQ(run_.failure(), "");

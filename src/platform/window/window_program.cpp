@@ -71,6 +71,7 @@ struct Shared {
   // Closed, Alt+F4 or Ctrl+Break: exit code 0 whatever the logic was in the middle of.
   std::atomic<bool> ended_by_user{false};
   std::atomic<std::uint64_t> version_sent{~std::uint64_t{0}};
+  std::atomic<bool> logic_waiting{false};
 
   XServices services;
 };
@@ -167,6 +168,25 @@ void apply_commands() {
   if (fullscreen) set_display_state(DisplayState::stretched);
 }
 
+// Black outside the page's rectangle only: where the page covers the window, a clear would be
+// painted over at once.
+void clear_bars(int x, int y, int w, int h) {
+  const int width = loop->width, height = loop->height;
+  if (x <= 0 && y <= 0 && x + w >= width && y + h >= height) return;
+  const int bars[4][4] = {{0, 0, x, height},
+                          {x + w, 0, width - (x + w), height},
+                          {x, 0, w, y},
+                          {x, y + h, w, height - (y + h)}};
+  glClearColor(0, 0, 0, 1);
+  glEnable(GL_SCISSOR_TEST);
+  for (const auto& bar : bars) {
+    if (bar[2] <= 0 || bar[3] <= 0) continue;
+    glScissor(bar[0], bar[1], bar[2], bar[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
 void on_display() {
   if (shared->leave_loop) {
     glutLeaveMainLoop();
@@ -197,9 +217,7 @@ void on_display() {
     x = (loop->width - w) / 2;
     y = (loop->height - h) / 2;
   }
-  glViewport(0, 0, loop->width, loop->height);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
+  clear_bars(x, y, w, h);
   glViewport(x, y, w, h);
   const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -308,8 +326,9 @@ class WindowHost final : public Host {
       std::lock_guard lock(shared->mutex);
       shared->pending_title = std::string(title);
     }
+    // Taken with the next frame, which goes out when the logic waits or at the next tick.
     shared->commands_waiting = true;
-    shared->services.wake();
+    shared->services.resume_ticks();
   }
   void set_fullscreen() override {
     {
@@ -317,11 +336,20 @@ class WindowHost final : public Host {
       shared->pending_fullscreen = true;
     }
     shared->commands_waiting = true;
-    shared->services.wake();
+    shared->services.resume_ticks();
   }
   void copy_text(std::string_view text) override { shared->services.copy_text(std::string(text)); }
   bool ask_continue(std::string_view title, std::string_view text) override {
     return show_message_box(title, text, BoxButtons::yes_no, &shared->ending, end_by_user);
+  }
+  // What the logic painted before it waits is finished: show it now rather than at a tick.
+  void logic_waiting(bool waiting) override {
+    shared->logic_waiting = waiting;
+    if (waiting) {
+      shared->services.wake();
+    } else {
+      shared->services.resume_ticks();
+    }
   }
 };
 
@@ -403,6 +431,7 @@ int run_window_program(int argc, char** argv, const std::function<void()>& logic
                      shared->ending.load();
     return due;
   };
+  hooks.logic_idle = [] { return shared->logic_waiting.load(); };
   hooks.on_pause = [] { push_pause(); };
   hooks.on_break = end_by_user;
   // Without the services there is no clipboard and no pacing: nothing would ever be shown.

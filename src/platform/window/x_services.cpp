@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -53,6 +54,9 @@ struct XServices::State {
   XServiceHooks hooks;
   std::thread thread;
   int wake_read = -1, wake_write = -1;
+  // Set by wake() and resume_ticks(), each writing the pipe only when it was clear, so that a
+  // caller that wakes often costs one byte per turn of the thread.
+  std::atomic<bool> check_requested{false}, ticks_requested{false};
 
   std::mutex mutex;
   std::optional<std::string> pending_text;  // guarded by mutex
@@ -71,6 +75,13 @@ struct XServices::State {
   bool convert_multiple(Window requestor, Atom property);
   void on_key(XKeyEvent& key);
   void hand_over();
+  void send_expose();
+  void signal() {
+    if (wake_write >= 0) {
+      const char byte = 1;
+      [[maybe_unused]] const auto written = write(wake_write, &byte, 1);
+    }
+  }
   void drain_wake_pipe() {
     char buffer[64];
     while (read(wake_read, buffer, sizeof buffer) > 0) {
@@ -127,15 +138,17 @@ void XServices::copy_text(std::string text) {
     std::lock_guard lock(s.mutex);
     s.pending_text = std::move(text);
   }
-  wake();
+  s.signal();
 }
 
 void XServices::wake() {
   State& s = *state_;
-  if (s.wake_write >= 0) {
-    const char byte = 1;
-    [[maybe_unused]] const auto written = write(s.wake_write, &byte, 1);
-  }
+  if (!s.check_requested.exchange(true)) s.signal();
+}
+
+void XServices::resume_ticks() {
+  State& s = *state_;
+  if (!s.ticks_requested.exchange(true)) s.signal();
 }
 
 void XServices::stop() {
@@ -145,7 +158,7 @@ void XServices::stop() {
     std::lock_guard lock(s.mutex);
     s.stopping = true;
   }
-  wake();
+  s.signal();
   s.thread.join();
   XDestroyWindow(s.display, s.owner);
   XCloseDisplay(s.display);
@@ -156,10 +169,16 @@ void XServices::stop() {
 }
 
 void XServices::State::run() {
-  auto next_tick = Clock::now();
-  bool timed_out = true;
+  // No frame has gone out yet, so the first wake shows one at once; the logic starts at work, so
+  // the ticks run.
+  auto last_frame = Clock::now() - frame_interval;
+  constexpr auto never = Clock::time_point::max();
+  auto check_at = Clock::now() + frame_interval;
+  bool timed_out = false;
   while (true) {
     drain_wake_pipe();
+    const bool woken = check_requested.exchange(false);
+    const bool resumed = ticks_requested.exchange(false);
     std::optional<std::string> new_text;
     bool stop_now;
     {
@@ -176,21 +195,22 @@ void XServices::State::run() {
       return;
     }
 
-    // A poll that ran out is a tick too, so that even a clock that stands still (or one that
-    // jumped back) keeps the display going.
+    // Paced by the monotonic clock, so that the wall clock stopping or jumping never stalls the
+    // display; and a poll that ran out is a check too, so that even a monotonic clock that stands
+    // still (or jumped back) keeps the display going.
     const auto now = Clock::now();
-    if (timed_out || now >= next_tick || next_tick - now > frame_interval) {
-      next_tick = now + frame_interval;
+    if (last_frame > now) last_frame = now - frame_interval;
+    if (check_at != never && check_at - now > frame_interval) check_at = now;
+    if (woken) check_at = std::min(check_at, std::max(now, last_frame + frame_interval));
+    if (resumed && check_at == never) check_at = now + frame_interval;
+    if (check_at != never && (timed_out || now >= check_at)) {
+      check_at = never;
       if (hooks.frame_due && hooks.frame_due()) {
-        // A synthetic Expose wakes freeglut's loop on its own thread, which then redraws.
-        XEvent expose{};
-        expose.xexpose.type = Expose;
-        expose.xexpose.window = window;
-        expose.xexpose.width = 1;
-        expose.xexpose.height = 1;
-        XSendEvent(display, window, False, ExposureMask, &expose);
-        XFlush(display);
+        send_expose();
+        last_frame = now;
       }
+      // The page of a logic at work may change at any moment: look again a frame later.
+      if (!hooks.logic_idle || !hooks.logic_idle()) check_at = now + frame_interval;
     }
 
     while (XPending(display) > 0) {
@@ -211,12 +231,27 @@ void XServices::State::run() {
       }
     }
 
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_tick - Clock::now());
+    // With nothing to check, sleep until the server, a wake or a request.
+    int timeout = -1;
+    if (check_at != never) {
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(check_at - Clock::now());
+      timeout = static_cast<int>(std::clamp<long>(
+          wait.count(), 0, std::chrono::ceil<std::chrono::milliseconds>(frame_interval).count()));
+    }
     std::array<pollfd, 2> fds{{{ConnectionNumber(display), POLLIN, 0}, {wake_read, POLLIN, 0}}};
-    const int timeout = static_cast<int>(std::clamp<long>(
-        wait.count(), 0, std::chrono::ceil<std::chrono::milliseconds>(frame_interval).count()));
     timed_out = poll(fds.data(), fds.size(), timeout) == 0;
   }
+}
+
+// A synthetic Expose wakes freeglut's loop on its own thread, which then redraws.
+void XServices::State::send_expose() {
+  XEvent expose{};
+  expose.xexpose.type = Expose;
+  expose.xexpose.window = window;
+  expose.xexpose.width = 1;
+  expose.xexpose.height = 1;
+  XSendEvent(display, window, False, ExposureMask, &expose);
+  XFlush(display);
 }
 
 void XServices::State::take_selection() {

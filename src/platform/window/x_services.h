@@ -1,6 +1,7 @@
 // The window's helpers that run on a thread of their own, with their own Xlib connection: the
 // CLIPBOARD selection, the keys freeglut does not report (Pause, Break, Ctrl+Num Lock), and the
-// display's pace, which wakes the event loop about 30 times a second when a frame is due.
+// display's pace: a frame goes out at once when woken, at most about 30 a second, and while the
+// logic works a tick every frame looks for one; while the logic waits the thread sleeps.
 #pragma once
 
 #include <functional>
@@ -10,8 +11,10 @@
 namespace quordel {
 
 struct XServiceHooks {
-  // Asked at every tick; true when the window should be redrawn.
+  // Asked at every tick and wake; true when the window should be redrawn.
   std::function<bool()> frame_due;
+  // True while the logic waits for a key: no tick is needed then, only wakes.
+  std::function<bool()> logic_idle;
   std::function<void()> on_pause;
   std::function<void()> on_break;
 };
@@ -28,8 +31,11 @@ class XServices {
   bool start(unsigned long window, XServiceHooks hooks);
   // Takes the CLIPBOARD selection with this text; silently nothing when it cannot be had.
   void copy_text(std::string text);
-  // Checks at once whether a frame is due, instead of at the next tick.
+  // Checks at once whether a frame is due, instead of at the next tick; when a frame went out less
+  // than a frame's time ago, checks as soon as that time is over. From any thread.
   void wake();
+  // The logic works again: tick every frame until it waits. From any thread.
+  void resume_ticks();
   // Hands the clipboard's text to a running clipboard manager (bounded wait), then stops the
   // thread and closes the connection.
   void stop();

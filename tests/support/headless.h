@@ -1,12 +1,6 @@
 // The headless platform host for tests, benchmarks and fuzzers: no window, the page is read
-// straight from memory.
-//
-// Drawing on the test's own thread (pictures):
-//   fresh_page();                         // reset_platform() + set_screen_mode(12); the
-//                                         // shared state is left alone (reset_shared_state())
-//   draw_die_face_3();                    // or any drawing call
-//   EXPECT_EQ(page_region_ascii(0, 0, 7, 3), "0000ffff\n...");  // one char per pixel
-//   pixel(x, y); count_pixels(colour, x0, y0, x1, y1); read_text_row(row);
+// straight from memory (pictures drawn on the test's own thread need no runner; see
+// support/page.h).
 //
 // Running a routine of the logic on its own thread:
 //   HeadlessRunner run(run_main_menu);    // resets the platform and the shared state, installs
@@ -15,7 +9,7 @@
 //                                         // blocks in end_program's wait for a key
 //   run.push_keys("1");                   // characters; push_scan_code(0x48); push_pause()
 //   ASSERT_TRUE(run.wait_idle());
-//   auto page = run.page();               // palette indices, 640 x 480, row-major
+//   auto page = run.page();               // a testing::PageCopy (support/page.h)
 //   run.text();  run.clipboard();  run.host().message_boxes();
 //   run.push_keys("\x1b"); run.wait_idle(); run.push_keys(" ");
 //   EXPECT_EQ(run.wait_exit(), 0);        // std::optional<int>: nullopt on timeout
@@ -39,6 +33,7 @@
 
 #include "platform/host.h"
 #include "platform/platform.h"
+#include "support/page.h"
 
 namespace quordel {
 
@@ -104,7 +99,7 @@ class HeadlessRunner {
   // Set when the routine ended by an exception other than ProgramEnd (its what()).
   std::string failure() const;
 
-  std::vector<std::uint8_t> page() const;
+  testing::PageCopy page() const { return {}; }
   TextState text() const { return text_state(); }
   std::string clipboard() const { return host_.clipboard(); }
 
@@ -116,29 +111,5 @@ class HeadlessRunner {
   mutable std::mutex failure_mutex_;
   std::string failure_;
 };
-
-// ---- Pictures on the test's own thread ----------------------------------------------------
-
-// A new page as the program's first set_screen_mode makes it (reset_platform included).
-void fresh_page();
-
-std::uint8_t pixel(int x, int y);
-// The rectangle (x0, y0)-(x1, y1) inclusive, clipped to the page, one character per pixel
-// ('0'-'9', 'a'-'f'), rows separated by '\n' (none after the last).
-std::string page_region_ascii(int x0, int y0, int x1, int y1);
-std::string page_region_ascii(const std::vector<std::uint8_t>& page, int x0, int y0, int x1,
-                              int y1);
-// Pixels of one colour within the rectangle (inclusive); the whole page by default.
-int count_pixels(std::uint8_t colour, int x0 = 0, int y0 = 0, int x1 = page_width - 1,
-                 int y1 = page_height - 1);
-// The characters on a text row (1 to 30) as recognised from the cells' pixels: a cell of one
-// colour reads as ' ', a cell that matches no glyph in two colours as '?'. Trailing blanks kept.
-std::string read_text_row(int row);
-std::string read_text_row(const std::vector<std::uint8_t>& page, int row);
-// The foreground colour of a printed cell (the colour of its glyph pixels), or nullopt for a
-// cell of one colour or one that is no glyph.
-std::optional<std::uint8_t> cell_foreground(const std::vector<std::uint8_t>& page, int row,
-                                            int column);
-std::vector<std::uint8_t> page_indices();
 
 }  // namespace quordel

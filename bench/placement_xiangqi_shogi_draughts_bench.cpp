@@ -6,37 +6,28 @@
 #include "games/placement.h"
 #include "games/shogi.h"
 #include "games/xiangqi.h"
+#include "platform/host.h"
 #include "shared_state.h"
+#include "shell/shell.h"
 
 namespace quordel {
 namespace {
 
-void fill_square_tables() {
-  for (std::int16_t rank = 1; rank <= 10; ++rank)
-    for (std::int16_t file = 1; file <= 10; ++file) {
-      if (file <= 9) xiangqi_square_numbers(rank, file) = 100 + 9 * (rank - 1) + file;
-      if (rank <= 9 && file <= 9) shogi_square_numbers(rank, file) = 100 + 9 * (rank - 1) + file;
-      draughts_square_numbers(rank, file) = 100 + 11 * (rank - 1) + file;
-    }
-}
-
-// The platform's generator, so that the benchmark does not depend on the platform's state.
-std::uint32_t bench_state = 0x50000;
-std::int16_t bench_die(std::int16_t first, std::int16_t count) {
-  bench_state = (bench_state * 16598013u + 12820163u) & 0xFFFFFFu;
-  const float unit = static_cast<float>(bench_state) / 16777216.0f;
-  return static_cast<std::int16_t>(first + static_cast<int>(count * unit));
+// The program's square numbers, and its generator from a fixed state so that every run rolls
+// the same dice.
+void set_up_board_and_dice() {
+  reset_platform();
+  reset_shared_state();
+  fill_square_tables();
+  set_random_state(0x50000);
 }
 
 void place_positions(benchmark::State& state, const GameRules& game) {
-  reset_shared_state();
-  fill_square_tables();
-  die_roller = &bench_die;
+  set_up_board_and_dice();
   for (auto _ : state) {
     place_position(game);
     benchmark::DoNotOptimize(stored_pairs);
   }
-  die_roller = &roll_die;
 }
 
 void BM_XiangqiPosition(benchmark::State& state) { place_positions(state, xiangqi_rules); }
@@ -50,9 +41,7 @@ BENCHMARK(BM_DraughtsPosition);
 // tentative square the fifth: white's Advisor makes 8000 tested draws, then black's Soldier keeps
 // its first roll.
 void BM_XiangqiAdvisorToTheLimit(benchmark::State& state) {
-  reset_shared_state();
-  fill_square_tables();
-  die_roller = &bench_die;
+  set_up_board_and_dice();
   stored_pairs[1] = {{1, 4, 1}, {1, 5, 9}};
   pair_squares[1] = {104, 177};
   pair_squares[2] = {106, 150};
@@ -67,7 +56,6 @@ void BM_XiangqiAdvisorToTheLimit(benchmark::State& state) {
     benchmark::DoNotOptimize(tries);
   }
   state.counters["tries"] = tries;  // 8002 when the Advisor ran to the limit
-  die_roller = &roll_die;
 }
 BENCHMARK(BM_XiangqiAdvisorToTheLimit);
 

@@ -1,12 +1,10 @@
-#include "platform/headless.h"
+#include "support/headless.h"
 
 #include <exception>
 
 #include "shared_state.h"
 
 namespace quordel {
-
-extern const std::array<std::uint8_t, 4096> font_8x16;
 
 // ---- HeadlessHost -------------------------------------------------------------------------
 
@@ -150,111 +148,6 @@ std::optional<int> HeadlessRunner::wait_exit(std::chrono::milliseconds timeout) 
 std::string HeadlessRunner::failure() const {
   std::lock_guard lock(failure_mutex_);
   return failure_;
-}
-
-std::vector<std::uint8_t> HeadlessRunner::page() const { return page_indices(); }
-
-// ---- Page helpers -------------------------------------------------------------------------
-
-void fresh_page() {
-  reset_platform();
-  set_screen_mode(12);
-}
-
-std::vector<std::uint8_t> page_indices() {
-  std::vector<std::uint8_t> page(page_width * page_height);
-  copy_page(page.data());
-  return page;
-}
-
-std::uint8_t pixel(int x, int y) {
-  if (x < 0 || x >= page_width || y < 0 || y >= page_height) return 0;
-  return page_indices()[y * page_width + x];
-}
-
-std::string page_region_ascii(const std::vector<std::uint8_t>& page, int x0, int y0, int x1,
-                              int y1) {
-  x0 = std::max(x0, 0);
-  y0 = std::max(y0, 0);
-  x1 = std::min(x1, page_width - 1);
-  y1 = std::min(y1, page_height - 1);
-  std::string ascii;
-  for (int y = y0; y <= y1; ++y) {
-    if (y != y0) ascii += '\n';
-    for (int x = x0; x <= x1; ++x) ascii += "0123456789abcdef"[page[y * page_width + x] & 15];
-  }
-  return ascii;
-}
-
-std::string page_region_ascii(int x0, int y0, int x1, int y1) {
-  return page_region_ascii(page_indices(), x0, y0, x1, y1);
-}
-
-int count_pixels(std::uint8_t colour, int x0, int y0, int x1, int y1) {
-  const auto page = page_indices();
-  int count = 0;
-  for (int y = std::max(y0, 0); y <= std::min(y1, page_height - 1); ++y) {
-    for (int x = std::max(x0, 0); x <= std::min(x1, page_width - 1); ++x) {
-      count += page[y * page_width + x] == colour;
-    }
-  }
-  return count;
-}
-
-namespace {
-
-struct CellReading {
-  char character;
-  std::optional<std::uint8_t> foreground;
-};
-
-// Printable ASCII first, so that a cell reads as the character a test most likely printed.
-CellReading read_cell(const std::vector<std::uint8_t>& page, int row, int column) {
-  auto at = [&](int x, int y) {
-    return page[(16 * (row - 1) + y) * page_width + 8 * (column - 1) + x];
-  };
-  const std::uint8_t first = at(0, 0);
-  bool uniform = true;
-  for (int y = 0; y < glyph_height && uniform; ++y) {
-    for (int x = 0; x < glyph_width; ++x) uniform = uniform && at(x, y) == first;
-  }
-  if (uniform) return {' ', std::nullopt};
-  auto matches = [&](int code) -> std::optional<std::uint8_t> {
-    std::optional<std::uint8_t> ink, paper;
-    for (int y = 0; y < glyph_height; ++y) {
-      const std::uint8_t bits = font_8x16[code * glyph_height + y];
-      for (int x = 0; x < glyph_width; ++x) {
-        auto& colour = (bits >> (7 - x)) & 1 ? ink : paper;
-        if (!colour) colour = at(x, y);
-        if (*colour != at(x, y)) return std::nullopt;
-      }
-    }
-    if (!ink || (paper && *ink == *paper)) return std::nullopt;
-    return ink;
-  };
-  for (int code = 33; code < 256; ++code) {
-    if (auto ink = matches(code)) return {static_cast<char>(code), ink};
-  }
-  for (int code = 1; code < 33; ++code) {
-    if (auto ink = matches(code)) return {static_cast<char>(code), ink};
-  }
-  return {'?', std::nullopt};
-}
-
-}  // namespace
-
-std::string read_text_row(const std::vector<std::uint8_t>& page, int row) {
-  std::string text;
-  for (int column = 1; column <= text_columns; ++column)
-    text += read_cell(page, row, column).character;
-  return text;
-}
-
-std::string read_text_row(int row) { return read_text_row(page_indices(), row); }
-
-std::optional<std::uint8_t> cell_foreground(const std::vector<std::uint8_t>& page, int row,
-                                            int column) {
-  return read_cell(page, row, column).foreground;
 }
 
 }  // namespace quordel
