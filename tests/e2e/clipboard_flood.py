@@ -110,6 +110,7 @@ def load_xcb():
         "xcb_get_property_value": (vp, [vp]),
         "xcb_poll_for_event": (ctypes.POINTER(GenericEvent), [vp]),
         "xcb_flush": (ctypes.c_int, [vp]),
+        "xcb_kill_client": (Cookie, [vp, u32]),
     }
     for name, (result, arguments) in signatures.items():
         getattr(lib, name).restype = result
@@ -542,6 +543,68 @@ def test_flooding_manager(x):
     finally:
         app.stop()
         manager.stop()
+        stress.print_table()
+
+
+def test_flood_server_gone(x):
+    """Connections lost in the middle of a flood of CLIPBOARD requests. Another client kills the
+    clipboard's connection (the server lives on): the program goes on without a clipboard, its
+    screen follows the keys and Alt+F4 ends it, exit code 0. The X server killed, five times:
+    the program ends within 5 s, with exit code 1 and not by a signal, whichever of its
+    connections notices first, and says that the display was lost."""
+    faults = []
+    try:
+        app, _ = copied_at_menu(x)
+        flooder = Helper(x, "--flood", "3")
+        killer = Xcb(x.display)
+        try:
+            time.sleep(0.5)
+            killer.lib.xcb_kill_client(killer.c, killer.owner("CLIPBOARD"))
+            killer.owner("CLIPBOARD")  # a round trip: the kill is done
+            seconds = refresh_time(x, app, "1", "game")
+            check(seconds is not None and seconds <= 1 * e2e.TIME_SCALE,
+                  "the screen did not follow a key after the clipboard's connection was killed")
+            check(clipboard(x) is None, "a paste after the clipboard's connection was killed")
+            app.keys("Escape")
+            stress.wait_state(x, ["menu"])
+            seconds = alt_f4_time(x, app)
+            stress.ROWS.append(("menu, 3 s flood of requests", "clipboard's connection killed",
+                                "went on; Alt+F4: " + end_figure(seconds, app.proc.returncode),
+                                seconds))
+            check(seconds is not None and app.proc.returncode == 0,
+                  "Alt+F4 after the clipboard's connection was killed")
+        finally:
+            killer.close()
+            flooder.stop()
+            app.stop()
+        for run in range(5):
+            if run:
+                x = e2e.Xvfb()
+            app, flooder = None, None
+            try:
+                app, _ = copied_at_menu(x)
+                flooder = Helper(x, "--flood", "5")
+                time.sleep(0.5 + 0.2 * run)
+                x.proc.kill()
+                x.proc.wait(5)
+                seconds = stress.time_exit(app, 10 * e2e.TIME_SCALE)
+                code = app.proc.returncode
+                said = app.stderr().count("quordel: the connection to the display was lost")
+                outcome = ("still running after 10 s" if seconds is None else
+                           "killed by signal %d" % -code if code < 0 else
+                           "exit code %d, %d lines" % (code, said))
+                stress.ROWS.append(("menu, 5 s flood of requests", "X server killed", outcome,
+                                    seconds))
+                if seconds is None or seconds > 5 * e2e.TIME_SCALE or code != 1 or not said:
+                    faults.append("run %d: %s after %s s" % (run + 1, outcome, seconds))
+            finally:
+                if flooder:
+                    flooder.stop()
+                if app:
+                    app.stop()
+                x.stop()
+        check(not faults, "; ".join(faults))
+    finally:
         stress.print_table()
 
 
