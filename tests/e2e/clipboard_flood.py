@@ -549,7 +549,7 @@ def test_flooding_manager(x):
 def test_flood_server_gone(x):
     """Connections lost in the middle of a flood of CLIPBOARD requests. Another client kills the
     clipboard's connection (the server lives on): the program goes on without a clipboard, its
-    screen follows the keys and Alt+F4 ends it, exit code 0. The X server killed, five times:
+    screen follows the keys and Alt+F4 ends it, exit code 0. The X server killed, ten times:
     the program ends within 5 s, with exit code 1 and not by a signal, whichever of its
     connections notices first, and says at most once that the display was lost."""
     faults = []
@@ -577,7 +577,7 @@ def test_flood_server_gone(x):
             killer.close()
             flooder.stop()
             app.stop()
-        for run in range(5):
+        for run in range(10):
             if run:
                 x = e2e.Xvfb()
             app, flooder = None, None

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -98,6 +99,13 @@ bool XServices::start(unsigned long window, XServiceHooks hooks) {
   XFlush(d);
   s.thread = std::thread([&s] {
     pthread_setname_np(pthread_self(), "quordel-x");
+    // Answering a flood, this thread is the likeliest to write to a server that has just gone.
+    // The write's SIGPIPE would end the process by a signal; blocked here, it only fails, and the
+    // lost display is noticed and reported as on any other connection.
+    sigset_t broken_pipe;
+    sigemptyset(&broken_pipe);
+    sigaddset(&broken_pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &broken_pipe, nullptr);
     s.run();
   });
   return true;
