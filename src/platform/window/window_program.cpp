@@ -7,15 +7,19 @@
 // clang-format on
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -61,6 +65,7 @@ struct Shared {
   std::condition_variable changed;
   bool window_ready = false;                 // guarded by mutex
   bool logic_done = false;                   // guarded by mutex
+  bool loop_left = false;                    // guarded by mutex
   int logic_exit_code = 0;                   // guarded by mutex
   std::optional<std::string> pending_title;  // guarded by mutex
   bool pending_fullscreen = false;           // guarded by mutex
@@ -89,6 +94,7 @@ struct Loop {
   Display* display = nullptr;  // freeglut's connection
   Window window = 0;
   int windowed_x = 0, windowed_y = 0;
+  bool override_redirect = false;  // full screen under a manager that knows no full screen
 };
 Loop* loop = nullptr;
 
@@ -98,6 +104,11 @@ void end_by_user() {
   shared->ending = true;
   shared->leave_loop = true;
   request_exit(0);
+  {
+    // The logic may still wait for the first frame.
+    std::lock_guard lock(shared->mutex);
+    shared->changed.notify_all();
+  }
   shared->services.wake();
 }
 
@@ -129,12 +140,67 @@ bool window_manager_does_fullscreen() {
   return found;
 }
 
+// A window manager frames the windows it manages: the window's parent is its frame.
+bool window_is_framed() {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(loop->display, loop->window, &root, &parent, &children, &count) == 0) {
+    return false;
+  }
+  if (children) XFree(children);
+  return parent != root;
+}
+
+bool window_has_focus() {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(loop->display, &focus, &revert);
+  return focus == loop->window;
+}
+
+void set_override_redirect(bool on) {
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = on ? True : False;
+  XChangeWindowAttributes(loop->display, loop->window, CWOverrideRedirect, &attributes);
+  loop->override_redirect = on;
+}
+
+// A manager that frames the window but knows no full-screen state (twm) would keep its title
+// bar over the page: the window leaves its care and covers the screen on its own. The manager
+// lets go of a withdrawn window by moving it back to the root, which is waited for (briefly).
+void cover_screen_unmanaged(int width, int height) {
+  Display* display = loop->display;
+  const bool focused = window_has_focus();
+  XWithdrawWindow(display, loop->window, DefaultScreen(display));
+  XSync(display, False);
+  for (int tries = 0; tries < 100 && window_is_framed(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  set_override_redirect(true);
+  XMoveResizeWindow(display, loop->window, 0, 0, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  XMapRaised(display, loop->window);
+  // Nobody hands the keyboard to a window that no manager looks after.
+  if (focused) XSetInputFocus(display, loop->window, RevertToParent, CurrentTime);
+}
+
+void return_to_manager() {
+  Display* display = loop->display;
+  XUnmapWindow(display, loop->window);
+  set_override_redirect(false);
+  XMoveResizeWindow(display, loop->window, loop->windowed_x, loop->windowed_y, page_width,
+                    page_height);
+  XMapWindow(display, loop->window);
+}
+
 void set_display_state(DisplayState next) {
   const bool was_windowed = loop->state == DisplayState::windowed;
   loop->state = next;
   Display* display = loop->display;
   if (next == DisplayState::windowed && !was_windowed) {
-    if (window_manager_does_fullscreen()) {
+    if (loop->override_redirect) {
+      return_to_manager();
+    } else if (window_manager_does_fullscreen()) {
       glutLeaveFullScreen();
       glutReshapeWindow(page_width, page_height);
     } else {
@@ -142,13 +208,15 @@ void set_display_state(DisplayState next) {
                         page_height);
     }
   } else if (next != DisplayState::windowed && was_windowed) {
+    const int screen = DefaultScreen(display);
+    const int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
     if (window_manager_does_fullscreen()) {
       glutFullScreen();
+    } else if (window_is_framed()) {
+      cover_screen_unmanaged(width, height);
     } else {
-      const int screen = DefaultScreen(display);
-      XMoveResizeWindow(display, loop->window, 0, 0,
-                        static_cast<unsigned>(DisplayWidth(display, screen)),
-                        static_cast<unsigned>(DisplayHeight(display, screen)));
+      XMoveResizeWindow(display, loop->window, 0, 0, static_cast<unsigned>(width),
+                        static_cast<unsigned>(height));
       XRaiseWindow(display, loop->window);
     }
   }
@@ -281,6 +349,14 @@ void on_close() {
   if (!shared->leave_loop) end_now();
 }
 
+// Another client may destroy the window, which unmaps it first; freeglut reports only the unmap
+// (as for an iconified window), so ask the server whether the window is still there.
+void on_window_status(int status) {
+  if (status != GLUT_HIDDEN || shared->leave_loop) return;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(loop->display, loop->window, &attributes) == 0) end_now();
+}
+
 int on_x_error(Display*, XErrorEvent*) {
   // Selection requestors may vanish at any time; a failed request to one is no fault of ours,
   // and no other request of the program may end the process.
@@ -291,12 +367,46 @@ int on_x_error(Display*, XErrorEvent*) {
 // event loop, the services and a message box each have a connection that notices: two exits
 // at once deadlock in the libraries' exit handlers. With the server gone there is nothing left
 // to clean up or hand over, so the first thread ends the process outright.
+// The thread that comes second must not end the process before the first has said why, so it
+// waits for the first one's _Exit.
 int on_x_io_error(Display*) {
   static std::atomic_flag reported;
-  if (!reported.test_and_set()) {
-    std::fputs("quordel: the connection to the display was lost\n", stderr);
+  if (reported.test_and_set()) {
+    for (;;) pause();
   }
+  static constexpr char message[] = "quordel: the connection to the display was lost\n";
+  [[maybe_unused]] const auto written = write(STDERR_FILENO, message, sizeof message - 1);
   std::_Exit(1);
+}
+
+// freeglut's fatal errors (an OpenGL context that cannot be created) would print its own line
+// and call exit() while the driver is half set up.
+void on_glut_error(const char* format, va_list arguments) {
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, arguments);
+  std::fprintf(stderr, "quordel: %s\n", text);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+// What a task bar, a window manager's rules or "force quit" tie the window to the program by.
+void set_identity(Display* display, Window window) {
+  XClassHint class_hint;
+  class_hint.res_name = const_cast<char*>("quordel");
+  class_hint.res_class = const_cast<char*>("Quordel");
+  XSetClassHint(display, window, &class_hint);
+  const unsigned long pid = static_cast<unsigned long>(getpid());
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) == 0) {
+    char* names[] = {host};
+    XTextProperty machine;
+    if (XStringListToTextProperty(names, 1, &machine) != 0) {
+      XSetWMClientMachine(display, window, &machine);
+      XFree(machine.value);
+    }
+  }
 }
 
 void set_icon(Display* display, Window window) {
@@ -353,61 +463,65 @@ class WindowHost final : public Host {
   }
 };
 
-}  // namespace
+// ---- The program's steps, in the order run_window_program takes them --------------------------
 
-int run_window_program(int argc, char** argv, const std::function<void()>& logic) {
-  XInitThreads();
-  // glutInit aborts the process without a display; find out first.
+// glutInit aborts the process without a display; find out first. Null (and said why) when there
+// is none.
+Display* open_probe_display() {
   Display* probe = XOpenDisplay(nullptr);
   if (probe == nullptr) {
     const char* name = std::getenv("DISPLAY");
     std::fprintf(stderr, "quordel: cannot open the display %s\n",
                  name && *name ? name : "(DISPLAY is not set)");
-    return 1;
   }
-  const int windowed_x = std::max(0, (DisplayWidth(probe, DefaultScreen(probe)) - page_width) / 2);
-  const int windowed_y =
-      std::max(0, (DisplayHeight(probe, DefaultScreen(probe)) - page_height) / 2);
-  XSetErrorHandler(on_x_error);
-  XSetIOErrorHandler(on_x_io_error);
+  return probe;
+}
 
-  Shared state;
-  Loop loop_state;
-  shared = &state;
-  loop = &loop_state;
+// The windowed place: the page centred on the screen.
+void place_windowed(Display* probe) {
+  const int screen = DefaultScreen(probe);
+  loop->windowed_x = std::max(0, (DisplayWidth(probe, screen) - page_width) / 2);
+  loop->windowed_y = std::max(0, (DisplayHeight(probe, screen) - page_height) / 2);
+}
 
+void open_glut_window(int& argc, char** argv) {
   glutInit(&argc, argv);
+  glutInitErrorFunc(on_glut_error);
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
   glutInitWindowSize(page_width, page_height);
-  glutInitWindowPosition(windowed_x, windowed_y);
+  glutInitWindowPosition(loop->windowed_x, loop->windowed_y);
   glutCreateWindow("Quordel");
-  // Closed only now: a server left with no client at all may reset and refuse freeglut.
-  XCloseDisplay(probe);
+}
 
+bool load_gl_functions() {
   const GLenum glew_status = glewInit();
   if (glew_status != GLEW_OK) {
     const std::string message = reinterpret_cast<const char*>(glewGetErrorString(glew_status));
     std::fprintf(stderr, "quordel: %s\n", message.c_str());
     show_message_box("Quordel", message, BoxButtons::ok);
-    return 1;
+    return false;
   }
   // Framebuffer objects would only matter for drawing off screen; the page reaches the screen as
   // a texture, which every OpenGL has, so their absence is no reason to stop.
   [[maybe_unused]] const bool has_framebuffer_objects =
       glewIsSupported("GL_EXT_framebuffer_object");
+  return true;
+}
 
-  Display* display = glXGetCurrentDisplay();
-  const Window window = glXGetCurrentDrawable();
-  loop->display = display;
-  loop->window = window;
-  loop->windowed_x = windowed_x;
-  loop->windowed_y = windowed_y;
-  set_icon(display, window);
+void set_up_window() {
+  loop->display = glXGetCurrentDisplay();
+  loop->window = glXGetCurrentDrawable();
+  set_identity(loop->display, loop->window);
+  set_icon(loop->display, loop->window);
   // Without a window manager the window's own border would show (and freeglut's full screen
   // would push the page one pixel off the screen to hide it).
-  XSetWindowBorderWidth(display, window, 0);
+  XSetWindowBorderWidth(loop->display, loop->window, 0);
+}
 
+bool create_page_texture() {
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+  }
   glGenTextures(1, &loop->texture);
   glBindTexture(GL_TEXTURE_2D, loop->texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -416,13 +530,26 @@ int run_window_program(int argc, char** argv, const std::function<void()>& logic
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glEnable(GL_TEXTURE_2D);
+  const GLenum error = glGetError();
+  if (loop->texture == 0 || error != GL_NO_ERROR) {
+    std::fprintf(stderr, "quordel: cannot create the page's texture (OpenGL error 0x%04x)\n",
+                 error);
+    return false;
+  }
+  return true;
+}
 
+void install_callbacks() {
   glutDisplayFunc(on_display);
   glutReshapeFunc(on_reshape);
   glutKeyboardFunc(on_keyboard);
   glutSpecialFunc(on_special);
   glutCloseFunc(on_close);
+  glutWindowStatusFunc(on_window_status);
+}
 
+// Without the services there is no clipboard and no pacing: nothing would ever be shown.
+bool start_services() {
   XServiceHooks hooks;
   hooks.frame_due = [] {
     const std::uint64_t version = page_version();
@@ -434,49 +561,127 @@ int run_window_program(int argc, char** argv, const std::function<void()>& logic
   hooks.logic_idle = [] { return shared->logic_waiting.load(); };
   hooks.on_pause = [] { push_pause(); };
   hooks.on_break = end_by_user;
-  // Without the services there is no clipboard and no pacing: nothing would ever be shown.
-  if (!state.services.start(window, std::move(hooks))) {
-    std::fputs("quordel: cannot open a second connection to the display\n", stderr);
-    return 1;
-  }
-
-  WindowHost host;
-  reset_platform();
-  install_host(&host);
-  std::thread logic_thread([&logic] {
-    pthread_setname_np(pthread_self(), "quordel-logic");
-    const int code = run_logic(logic);
-    {
-      std::lock_guard lock(shared->mutex);
-      shared->logic_done = true;
-      shared->logic_exit_code = code;
-      shared->changed.notify_all();
+  try {
+    if (!shared->services.start(loop->window, std::move(hooks))) {
+      std::fputs("quordel: cannot open a second connection to the display\n", stderr);
+      return false;
     }
-    shared->leave_loop = true;
-    shared->services.wake();
-  });
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "quordel: cannot start a thread: %s\n", error.what());
+    return false;
+  }
+  return true;
+}
 
-  glutMainLoop();
+// The window and all it needs up to the services; false (and said why) when any of it cannot be
+// had.
+bool open_window(int& argc, char** argv, Display* probe) {
+  place_windowed(probe);
+  open_glut_window(argc, argv);
+  // Closed only now: a server left with no client at all may reset and refuse freeglut.
+  XCloseDisplay(probe);
+  if (!load_gl_functions()) return false;
+  set_up_window();
+  if (!create_page_texture()) return false;
+  install_callbacks();
+  return start_services();
+}
 
-  // However the loop ended, the logic stops at its next operation; give it a moment, but never
-  // let a logic that is deep in a computation hold the program open.
+// A GL driver that never comes back from a frame holds the event loop for ever (llvmpipe does
+// when it could start only some of its threads); the end must not wait for it.
+void end_if_loop_stuck(int code) {
+  std::unique_lock lock(shared->mutex);
+  if (!shared->changed.wait_for(lock, std::chrono::seconds(2), [] { return shared->loop_left; })) {
+    std::fflush(nullptr);
+    std::_Exit(shared->ended_by_user ? 0 : code);
+  }
+}
+
+void run_logic_thread(const std::function<void()>& logic) {
+  pthread_setname_np(pthread_self(), "quordel-logic");
+  int code = 1;
+  try {
+    code = run_logic(logic);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "quordel: %s\n", error.what());
+  }
+  {
+    std::lock_guard lock(shared->mutex);
+    shared->logic_done = true;
+    shared->logic_exit_code = code;
+    shared->changed.notify_all();
+  }
+  shared->leave_loop = true;
+  shared->services.wake();
+  end_if_loop_stuck(code);
+}
+
+bool start_logic(const std::function<void()>& logic, std::thread& thread) {
+  try {
+    thread = std::thread(run_logic_thread, std::cref(logic));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "quordel: cannot start a thread: %s\n", error.what());
+    return false;
+  }
+  return true;
+}
+
+// However the loop ended, the logic stops at its next operation; give it a moment, but never let
+// a logic that is deep in a computation hold the program open. Returns the exit code.
+int shut_down(std::thread& logic_thread) {
   shared->ending = true;
   request_exit(0);
   bool logic_finished;
   int exit_code = 0;
   {
     std::unique_lock lock(shared->mutex);
+    shared->loop_left = true;
     shared->changed.notify_all();
     logic_finished =
         shared->changed.wait_for(lock, std::chrono::seconds(2), [] { return shared->logic_done; });
     if (logic_finished && !shared->ended_by_user) exit_code = shared->logic_exit_code;
   }
-  state.services.stop();  // hands the clipboard to a clipboard manager first
+  shared->services.stop();  // hands the clipboard to a clipboard manager first
   if (!logic_finished) {
     std::fflush(nullptr);
     std::_Exit(0);
   }
   logic_thread.join();
+  return exit_code;
+}
+
+}  // namespace
+
+int run_window_program(int argc, char** argv, const std::function<void()>& logic) {
+  XInitThreads();
+  Display* probe = open_probe_display();
+  if (probe == nullptr) return 1;
+  XSetErrorHandler(on_x_error);
+  XSetIOErrorHandler(on_x_io_error);
+
+  Shared state;
+  Loop loop_state;
+  shared = &state;
+  loop = &loop_state;
+  // Short of memory, even the icon's few bytes may not be had.
+  bool opened = false;
+  try {
+    opened = open_window(argc, argv, probe);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "quordel: cannot start: %s\n", error.what());
+  }
+  if (!opened) return 1;
+
+  WindowHost host;
+  reset_platform();
+  install_host(&host);
+  std::thread logic_thread;
+  if (!start_logic(logic, logic_thread)) {
+    install_host(nullptr);
+    return 1;
+  }
+  glutMainLoop();
+  const int exit_code = shut_down(logic_thread);
   install_host(nullptr);
   shared = nullptr;
   loop = nullptr;

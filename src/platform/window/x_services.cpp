@@ -234,7 +234,9 @@ void XServices::State::on_key(XKeyEvent& key) {
   KeySym keysym = NoSymbol;
   XLookupString(&key, buffer, sizeof buffer, &keysym, nullptr);
   const bool control = key.state & ControlMask;
-  if (keysym == XK_Break || (keysym == XK_Pause && control)) {
+  // Alt+F4 as well: freeglut's thread may be held up inside the GL driver.
+  const bool alt_f4 = keysym == XK_F4 && (key.state & Mod1Mask);
+  if (keysym == XK_Break || (keysym == XK_Pause && control) || alt_f4) {
     if (hooks.on_break) hooks.on_break();
   } else if (keysym == XK_Pause || (keysym == XK_Num_Lock && control)) {
     if (hooks.on_pause) hooks.on_pause();

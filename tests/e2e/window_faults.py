@@ -1,0 +1,330 @@
+#!/usr/bin/env python3
+"""The window under hostile clients, an old window manager and scarce resources, under Xvfb.
+
+    window_faults.py TEST BUILD_DIR
+
+Uses e2e.py's machinery (an X server per test, processes started and stopped by their id,
+bounded waits, exit code 77 for skipped) and adds its rows to stress.py's fault table of state,
+fault, outcome and time.
+"""
+
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import time
+
+import e2e
+import stress
+from e2e import App, Failure, Image, Skip, Xvfb, check, screenshot, wait_until
+
+LOST = "quordel: the connection to the display was lost"
+LIGHT_CYAN = (0x55, 0xFF, 0xFF)
+
+
+def row(state, fault, outcome, seconds=None):
+    stress.ROWS.append((state, fault, outcome, seconds))
+
+
+def ended_within(app, limit):
+    """The exit code when the program ended within `limit` seconds, else a Failure."""
+    seconds = stress.time_exit(app, limit * e2e.TIME_SCALE)
+    if seconds is None:
+        raise Failure("the program did not end within %s s" % limit)
+    return app.proc.returncode, seconds
+
+
+def outcome(code):
+    return "exit code %d" % code if code >= 0 else "killed by signal %d" % -code
+
+
+# ---- Another client destroys the window ---------------------------------------------------------
+
+def test_window_destroyed(x):
+    """Another client destroys the window (xdotool windowclose), at the menu and while the error
+    box waits: the program ends as a closed window does, within 2 s, exit code 0."""
+    try:
+        for state in ("menu", "message box"):
+            if state == "menu":
+                app = stress.start_program(x)
+            else:
+                e2e.scene_page()
+                app = App(x, "quordel_window_probe").start()
+                app.keys("e")
+                app.find_window("^Unhandled Error")
+            try:
+                time.sleep(0.3)
+                x.run("xdotool", "windowclose", app.window)
+                seconds = stress.time_exit(app, 10 * e2e.TIME_SCALE)
+                if seconds is None:
+                    row(state, "window destroyed", "still running after 10 s")
+                    raise Failure("%s: the program outlived its window" % state)
+                code = app.proc.returncode
+                row(state, "window destroyed", outcome(code), seconds)
+                check(code == 0, "%s: %s after the window was destroyed" % (state, outcome(code)))
+                check(seconds <= 2 * e2e.TIME_SCALE, "%s: ended after %.2f s" % (state, seconds))
+            finally:
+                app.stop()
+    finally:
+        stress.print_table()
+
+
+# ---- A window manager without the full-screen state ---------------------------------------------
+
+def stretched(page, width, height):
+    """The page as the program stretches it over width x height: each screen pixel shows the
+    texel under its centre (no smoothing)."""
+    columns = [3 * ((2 * px + 1) * page.width // (2 * width)) for px in range(width)]
+    rows = []
+    for py in range(height):
+        line = page.pixels[3 * page.width * ((2 * py + 1) * page.height // (2 * height)):]
+        rows.append(b"".join(line[c:c + 3] for c in columns))
+    return Image(width, height, b"".join(rows))
+
+
+def test_twm():
+    """Under twm, which knows no _NET_WM_STATE_FULLSCREEN, full screen still covers the whole
+    1024x768 screen: the menu stretched over all of it, no title bar, and row 30 ("Press any
+    key to continue" at the end) on the screen's bottom rows."""
+    if shutil.which("twm") is None:
+        raise Skip("twm is not installed")
+    page = e2e.menu_page()
+    x = Xvfb("1024x768x24")
+    wm = None
+    app = None
+    try:
+        # Only the core font "fixed" is sure to be there; twm's own defaults need more fonts.
+        config = os.path.join(e2e.TMP, "twmrc")
+        with open(config, "w") as f:
+            f.writelines('%s "fixed"\n' % name for name in (
+                "TitleFont", "ResizeFont", "MenuFont", "IconFont", "IconManagerFont"))
+        wm = subprocess.Popen(["twm", "-f", config], env=dict(x.env, LC_ALL="C"),
+                              stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # twm frames every window mapped after it selected the root's redirection.
+        time.sleep(1)
+        check(wm.poll() is None, "twm ended at start")
+        app = App(x, "quordel")
+        started = time.monotonic()
+        expected = stretched(page, 1024, 768)
+        try:
+            e2e.wait_for_screen(x, expected, timeout=15)
+            row("menu under twm", "full screen", "covers the screen",
+                time.monotonic() - started)
+        except Failure:
+            row("menu under twm", "full screen", "does not cover the screen")
+            raise
+        app.start()
+        app.keys("Escape")
+        bottom = lambda: screenshot(x).crop(0, 742, 1024, 26)
+        try:
+            wait_until(lambda: any(bottom().at(px, 12) == LIGHT_CYAN for px in range(320)), 5,
+                       "row 30 on the bottom of the screen")
+            row("end program under twm", "full screen", "row 30 shown")
+        except Failure:
+            row("end program under twm", "full screen", "row 30 not shown")
+            raise
+        app.keys("space")
+        code, _ = ended_within(app, 5)
+        check(code == 0, "exit code %d after the end prompt" % code)
+    finally:
+        if app:
+            app.stop()
+        if wm:
+            e2e.stop_process(wm)
+        x.stop()
+        stress.print_table()
+
+
+# ---- Too little address space -------------------------------------------------------------------
+
+def start_limited(x, limit, env):
+    """The program under `ulimit -v limit` (KiB)."""
+    command = "ulimit -v %d && exec %s" % (limit, os.path.join(e2e.BUILD, "quordel"))
+    path = os.path.join(e2e.TMP, "stderr-%d-%d.txt" % (limit, time.monotonic_ns()))
+    with open(path, "wb") as err:
+        proc = subprocess.Popen(["bash", "-c", command], env=dict(x.env, **env),
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err)
+    return proc, path
+
+
+def one_limit(x, limit, env):
+    """One run: either the program says why it cannot start (exit 1, exactly one "quordel:"
+    line, beside it only Mesa's own "libGL error:" lines) or it comes up and Alt+F4 ends it with
+    0 within 2 s. Never a signal."""
+    proc, path = start_limited(x, limit, env)
+    try:
+        window = None
+        deadline = time.monotonic() + 15 * e2e.TIME_SCALE
+        while proc.poll() is None and time.monotonic() < deadline and not window:
+            found = x.run("xdotool", "search", "--pid", str(proc.pid), check_rc=False).split()
+            found = found or x.run("xdotool", "search", "--name", "^Quordel$",
+                                   check_rc=False).split()
+            window = found[0] if found else None
+            time.sleep(0.1)
+        if window and proc.poll() is None:
+            time.sleep(1)  # up to its first frame, or stuck before it
+            x.run("xdotool", "windowfocus", window, check_rc=False)
+            started = time.monotonic()
+            x.run("xdotool", "key", "alt+F4", check_rc=False)
+            try:
+                proc.wait(3 * e2e.TIME_SCALE)
+            except subprocess.TimeoutExpired:
+                return "came up, still running 3 s after Alt+F4", False
+            code = proc.returncode
+            return ("came up, Alt+F4: %s after %.2f s" % (outcome(code),
+                                                          time.monotonic() - started),
+                    code == 0)
+        try:
+            proc.wait(15 * e2e.TIME_SCALE)
+        except subprocess.TimeoutExpired:
+            return "neither came up nor ended", False
+        with open(path, "rb") as f:
+            lines = f.read().decode(errors="replace").splitlines()
+        ours = [line for line in lines if line.startswith("quordel:")]
+        others = [line for line in lines if not line.startswith(("quordel:", "libGL error:"))]
+        code = proc.returncode
+        said = ours[0] if len(ours) == 1 else "%d quordel: lines" % len(ours)
+        if others:
+            said += "; also %r" % others[0][:80]
+        return "%s, %s" % (outcome(code), said), code == 1 and len(ours) == 1 and not others
+    finally:
+        e2e.stop_process(proc)
+
+
+def test_address_space():
+    """Under `ulimit -v` the program either starts or says why it cannot (a thread, the OpenGL
+    context or the page's texture): exit code 1 and one line that starts with "quordel:", never
+    an abort. Mesa's rasterizer threads follow the number of cores, and Mesa crashes on its own
+    under some limits while it creates its context (a crash of Mesa's, not ours); with
+    LP_NUM_THREADS=0 it makes none, so that each limit means the same on any machine. The limits
+    step through the driver that cannot be loaded, our threads that cannot start, and a program
+    that comes up."""
+    if e2e.sanitizer_of(e2e.BUILD):
+        raise Skip("a sanitizer's runtime needs far more address space than any limit here")
+    env = {"LP_NUM_THREADS": "0"}
+    failures, said_why = [], 0
+    x = Xvfb()
+    try:
+        for limit in range(180000, 340001, 20000):
+            text, good = one_limit(x, limit, env)
+            row("start, ulimit -v %d" % limit, "address space", text)
+            if not good:
+                failures.append("%d: %s" % (limit, text))
+            if text.startswith("exit code 1,"):
+                said_why += 1
+        # The limit of the report, with Mesa's own number of threads: shown, not checked, since
+        # Mesa may crash on its own there.
+        text, _ = one_limit(x, 450000, {})
+        row("start, ulimit -v 450000, Mesa's threads", "address space", text + " (not checked)")
+    finally:
+        x.stop()
+        stress.print_table()
+    check(not failures, "under an address-space limit: " + "; ".join(failures))
+    check(said_why, "no limit made the start fail; the test no longer tests it")
+
+
+# ---- The driver stuck in a frame ----------------------------------------------------------------
+
+def test_driver_stuck(x):
+    """The GL driver never comes back from the first frame (as llvmpipe does when the address
+    space let it start only some of its threads; a shim preloaded for this test stands in for
+    it): Alt+F4 and Ctrl+Break still end the program, exit code 0, within 3 s."""
+    shim = os.path.join(e2e.BUILD, "quordel_gl_stuck_shim.so")
+    if not os.path.exists(shim):
+        raise Skip("the shim quordel_gl_stuck_shim.so is not built")
+    env = {"LD_PRELOAD": shim,
+           "ASAN_OPTIONS": (os.environ.get("ASAN_OPTIONS", "") +
+                            " detect_leaks=0 verify_asan_link_order=0").strip()}
+    try:
+        for keys in ("alt+F4", "ctrl+Pause"):
+            app = App(x, "quordel", env=env)
+            try:
+                app.start()
+                time.sleep(0.5)
+                check(app.proc.poll() is None, "the program ended before the keys")
+                app.keys(keys)
+                seconds = stress.time_exit(app, 10 * e2e.TIME_SCALE)
+                if seconds is None:
+                    row("driver stuck in the first frame", keys, "still running after 10 s")
+                    raise Failure("%s did not end the program" % keys)
+                code = app.proc.returncode
+                row("driver stuck in the first frame", keys, outcome(code), seconds)
+                check(code == 0, "%s: %s" % (keys, outcome(code)))
+                check(seconds <= 3 * e2e.TIME_SCALE, "%s: ended after %.2f s" % (keys, seconds))
+            finally:
+                app.stop()
+    finally:
+        stress.print_table()
+
+
+# ---- The X server killed ------------------------------------------------------------------------
+
+def test_server_killed():
+    """The X server killed under a running program, 120 times (twelve servers at a time, so that
+    the threads that notice race for the processors): each time exactly one line, "quordel: the
+    connection to the display was lost", and exit code 1."""
+    e2e.menu_page()
+    runs, batch = 120, 12
+    bad = []
+    for first in range(0, runs, batch):
+        servers, apps = [], []
+        try:
+            for _ in range(batch):
+                x = Xvfb()
+                servers.append(x)
+                apps.append(App(x, "quordel"))
+            for app in apps:
+                app.window = app.find_window(timeout=30)
+            time.sleep(0.5)
+            for x in servers:
+                x.proc.kill()
+            for number, (x, app) in enumerate(zip(servers, apps), first + 1):
+                x.proc.wait(5)
+                seconds = stress.time_exit(app, 10 * e2e.TIME_SCALE)
+                if seconds is None:
+                    bad.append("run %d: still running after 10 s" % number)
+                    continue
+                lines = [line for line in app.stderr().splitlines()
+                         if not e2e.SANITIZER_REPORT.search(line)]
+                if lines != [LOST] or app.proc.returncode != 1:
+                    bad.append("run %d: %s, standard error %r" % (
+                        number, outcome(app.proc.returncode), app.stderr()[:200]))
+        finally:
+            for app in apps:
+                app.stop()
+            for x in servers:
+                x.stop()
+    row("menu, %d runs" % runs, "X server killed",
+        "%d of %d said it once and ended with 1" % (runs - len(bad), runs))
+    stress.print_table()
+    check(not bad, "%d of %d runs: %s" % (len(bad), runs, "; ".join(bad[:5])))
+
+
+# ---- What ties the window to the program --------------------------------------------------------
+
+def test_window_identity(x):
+    """WM_CLASS ("quordel", "Quordel"), _NET_WM_PID and WM_CLIENT_MACHINE on the window, and
+    `xdotool search --pid` finds it."""
+    e2e.scene_page()
+    app = App(x, "quordel_window_probe").start()
+    try:
+        prop = lambda name: x.run("xprop", "-id", app.window, name).strip()
+        check(prop("WM_CLASS") == 'WM_CLASS(STRING) = "quordel", "Quordel"',
+              "WM_CLASS: " + prop("WM_CLASS"))
+        check(prop("_NET_WM_PID") == "_NET_WM_PID(CARDINAL) = %d" % app.proc.pid,
+              "_NET_WM_PID: " + prop("_NET_WM_PID"))
+        check(prop("WM_CLIENT_MACHINE") == 'WM_CLIENT_MACHINE(STRING) = "%s"' %
+              socket.gethostname(), "WM_CLIENT_MACHINE: " + prop("WM_CLIENT_MACHINE"))
+        found = x.run("xdotool", "search", "--pid", str(app.proc.pid), check_rc=False).split()
+        check(found == [app.window], "xdotool search --pid found %r, expected %r" % (
+            found, [app.window]))
+    finally:
+        app.stop()
+
+
+TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}
+
+if __name__ == "__main__":
+    sys.exit(e2e.main(TESTS))
