@@ -551,7 +551,7 @@ def test_flood_server_gone(x):
     clipboard's connection (the server lives on): the program goes on without a clipboard, its
     screen follows the keys and Alt+F4 ends it, exit code 0. The X server killed, ten times:
     the program ends within 5 s, with exit code 1 and not by a signal, whichever of its
-    connections notices first, and says at most once that the display was lost."""
+    connections notices first, and says exactly once that the display was lost."""
     faults = []
     try:
         app, _ = copied_at_menu(x)
@@ -595,9 +595,7 @@ def test_flood_server_gone(x):
                            "exit code %d, %d lines" % (code, said))
                 stress.ROWS.append(("menu, 5 s flood of requests", "X server killed", outcome,
                                     seconds))
-                # That the line is there every time is the lost-connection tests' to judge: the
-                # threads that notice race to say it.
-                if seconds is None or seconds > 5 * e2e.TIME_SCALE or code != 1 or said > 1:
+                if seconds is None or seconds > 5 * e2e.TIME_SCALE or code != 1 or said != 1:
                     faults.append("run %d: %s after %s s" % (run + 1, outcome, seconds))
             finally:
                 if flooder:
