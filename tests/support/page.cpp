@@ -80,12 +80,15 @@ int PageCopy::count(int colour, Rect r) const {
   return n;
 }
 
-std::optional<Rect> PageCopy::bounds(int colour, Rect r) const {
-  r = clipped(r);
+namespace {
+
+// The smallest box round the pixels of `r` that `wanted` picks.
+template <typename Wanted>
+std::optional<Rect> bounds_where(const PageCopy& page, Rect r, Wanted wanted) {
   std::optional<Rect> box;
   for (int y = r.top; y <= r.bottom; ++y)
     for (int x = r.left; x <= r.right; ++x) {
-      if (at(x, y) != colour) continue;
+      if (!wanted(page.at(x, y))) continue;
       if (!box) box = Rect{x, y, x, y};
       box->left = std::min(box->left, x);
       box->right = std::max(box->right, x);
@@ -95,18 +98,14 @@ std::optional<Rect> PageCopy::bounds(int colour, Rect r) const {
   return box;
 }
 
+}  // namespace
+
+std::optional<Rect> PageCopy::bounds(int colour, Rect r) const {
+  return bounds_where(*this, clipped(r), [colour](int c) { return c == colour; });
+}
+
 std::optional<Rect> PageCopy::drawn_bounds() const {
-  std::optional<Rect> box;
-  for (int y = 0; y < page_height; ++y)
-    for (int x = 0; x < page_width; ++x) {
-      if (at(x, y) == 0) continue;
-      if (!box) box = Rect{x, y, x, y};
-      box->left = std::min(box->left, x);
-      box->right = std::max(box->right, x);
-      box->top = std::min(box->top, y);
-      box->bottom = std::max(box->bottom, y);
-    }
-  return box;
+  return bounds_where(*this, whole_page, [](int c) { return c != 0; });
 }
 
 std::string PageCopy::runs(int y, int colour) const {

@@ -1,12 +1,14 @@
 #include "platform/window/x_services.h"
 
-#include <X11/Xatom.h>
+#include "platform/window/clipboard_owner.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,7 +18,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <vector>
 
 namespace quordel {
 
@@ -27,30 +28,14 @@ using Clock = std::chrono::steady_clock;
 // jumping never stalls the display.
 constexpr auto frame_interval = std::chrono::microseconds(33333);
 constexpr auto handover_limit = std::chrono::seconds(2);
-
-std::string to_latin1(const std::string& utf8) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
-      const unsigned code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-      out += code < 0x100 ? static_cast<char>(code) : '?';
-      ++i;
-    } else if ((c & 0xC0) != 0x80) {
-      out += '?';
-    }
-  }
-  return out;
-}
+// Clipboard requests served between two looks at the stop flag, the text and the frames.
+constexpr int clipboard_batch = 64;
 
 }  // namespace
 
 struct XServices::State {
   Display* display = nullptr;
   Window window = 0;  // the program's
-  Window owner = 0;   // our hidden selection owner
   XServiceHooks hooks;
   std::thread thread;
   int wake_read = -1, wake_write = -1;
@@ -62,19 +47,12 @@ struct XServices::State {
   std::optional<std::string> pending_text;  // guarded by mutex
   bool stopping = false;                    // guarded by mutex
 
-  // Thread-only state.
-  std::string text;
-  bool owning = false;
-  Atom clipboard{}, targets{}, utf8_string{}, text_atom{}, text_plain{}, text_plain_utf8{},
-      multiple{}, atom_pair{}, clipboard_manager{}, save_targets{}, handover_property{};
+  // The thread's, but for start and stop.
+  ClipboardOwner clipboard;
 
   void run();
-  void take_selection();
-  void serve(const XSelectionRequestEvent& request);
-  bool convert(Window requestor, Atom target, Atom property);
-  bool convert_multiple(Window requestor, Atom property);
   void on_key(XKeyEvent& key);
-  void hand_over();
+  void lost_clipboard();
   void send_expose();
   void signal() {
     if (wake_write >= 0) {
@@ -107,25 +85,27 @@ bool XServices::start(unsigned long window, XServiceHooks hooks) {
   s.window = window;
   s.hooks = std::move(hooks);
   Display* d = s.display;
-  s.clipboard = XInternAtom(d, "CLIPBOARD", False);
-  s.targets = XInternAtom(d, "TARGETS", False);
-  s.utf8_string = XInternAtom(d, "UTF8_STRING", False);
-  s.text_atom = XInternAtom(d, "TEXT", False);
-  s.text_plain = XInternAtom(d, "text/plain", False);
-  s.text_plain_utf8 = XInternAtom(d, "text/plain;charset=utf-8", False);
-  s.multiple = XInternAtom(d, "MULTIPLE", False);
-  s.atom_pair = XInternAtom(d, "ATOM_PAIR", False);
-  s.clipboard_manager = XInternAtom(d, "CLIPBOARD_MANAGER", False);
-  s.save_targets = XInternAtom(d, "SAVE_TARGETS", False);
-  s.handover_property = XInternAtom(d, "QUORDEL_SAVE_TARGETS", False);
-  s.owner = XCreateSimpleWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, 0, 0);
-  XSelectInput(d, s.owner, PropertyChangeMask);
+  if (!s.clipboard.open()) {
+    XCloseDisplay(d);
+    s.display = nullptr;
+    close(fds[0]);
+    close(fds[1]);
+    s.wake_read = s.wake_write = -1;
+    return false;
+  }
   // Pause, Break and Ctrl+Num Lock never reach freeglut's callbacks; watch the window's keys on
   // this connection as well (KeyPress may be selected by several clients).
   XSelectInput(d, s.window, KeyPressMask);
   XFlush(d);
   s.thread = std::thread([&s] {
     pthread_setname_np(pthread_self(), "quordel-x");
+    // Answering a flood, this thread is the likeliest to write to a server that has just gone.
+    // The write's SIGPIPE would end the process by a signal; blocked here, it only fails, and the
+    // lost display is noticed and reported as on any other connection.
+    sigset_t broken_pipe;
+    sigemptyset(&broken_pipe);
+    sigaddset(&broken_pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &broken_pipe, nullptr);
     s.run();
   });
   return true;
@@ -160,7 +140,7 @@ void XServices::stop() {
   }
   s.signal();
   s.thread.join();
-  XDestroyWindow(s.display, s.owner);
+  s.clipboard.close();
   XCloseDisplay(s.display);
   s.display = nullptr;
   close(s.wake_read);
@@ -186,12 +166,9 @@ void XServices::State::run() {
       new_text.swap(pending_text);
       stop_now = stopping;
     }
-    if (new_text) {
-      text = std::move(*new_text);
-      take_selection();
-    }
+    if (new_text) clipboard.take(std::move(*new_text));
     if (stop_now) {
-      hand_over();
+      clipboard.hand_over(Clock::now() + handover_limit);
       return;
     }
 
@@ -213,33 +190,31 @@ void XServices::State::run() {
       if (!hooks.logic_idle || !hooks.logic_idle()) check_at = now + frame_interval;
     }
 
+    // Only keys arrive on this connection; no other client can fill it.
     while (XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
-      switch (event.type) {
-        case SelectionRequest:
-          serve(event.xselectionrequest);
-          break;
-        case SelectionClear:
-          if (event.xselectionclear.selection == clipboard) owning = false;
-          break;
-        case KeyPress:
-          on_key(event.xkey);
-          break;
-        default:
-          break;
-      }
+      if (event.type == KeyPress) on_key(event.xkey);
     }
+    // A bounded batch of clipboard requests, then the stop flag, the text and the frames again:
+    // a flood of requests waits in the server, not here, and holds up nothing else.
+    const bool more_requests = clipboard.serve(clipboard_batch);
+    if (clipboard.broken()) lost_clipboard();
 
-    // With nothing to check, sleep until the server, a wake or a request.
+    // With nothing to check, sleep until the server, a wake or a request; with requests left
+    // over, only look whether anything else came.
     int timeout = -1;
-    if (check_at != never) {
+    if (more_requests) {
+      timeout = 0;
+    } else if (check_at != never) {
       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(check_at - Clock::now());
       timeout = static_cast<int>(std::clamp<long>(
           wait.count(), 0, std::chrono::ceil<std::chrono::milliseconds>(frame_interval).count()));
     }
-    std::array<pollfd, 2> fds{{{ConnectionNumber(display), POLLIN, 0}, {wake_read, POLLIN, 0}}};
-    timed_out = poll(fds.data(), fds.size(), timeout) == 0;
+    std::array<pollfd, 3> fds{{{ConnectionNumber(display), POLLIN, 0},
+                               {wake_read, POLLIN, 0},
+                               {clipboard.descriptor(), POLLIN, 0}}};
+    timed_out = poll(fds.data(), fds.size(), timeout) == 0 && !more_requests;
   }
 }
 
@@ -252,94 +227,6 @@ void XServices::State::send_expose() {
   expose.xexpose.height = 1;
   XSendEvent(display, window, False, ExposureMask, &expose);
   XFlush(display);
-}
-
-void XServices::State::take_selection() {
-  XSetSelectionOwner(display, clipboard, owner, CurrentTime);
-  owning = XGetSelectionOwner(display, clipboard) == owner;
-}
-
-void XServices::State::serve(const XSelectionRequestEvent& request) {
-  XEvent reply{};
-  reply.xselection.type = SelectionNotify;
-  reply.xselection.display = display;
-  reply.xselection.requestor = request.requestor;
-  reply.xselection.selection = request.selection;
-  reply.xselection.target = request.target;
-  reply.xselection.property = None;
-  reply.xselection.time = request.time;
-
-  // Clients older than the ICCCM's second edition name no property: use the target.
-  const Atom property = request.property == None ? request.target : request.property;
-  if (owning && request.selection == clipboard && request.owner == owner) {
-    if (request.target == multiple) {
-      // MULTIPLE needs the requestor's list of pairs, so it never comes without a property.
-      if (request.property != None && convert_multiple(request.requestor, request.property)) {
-        reply.xselection.property = request.property;
-      }
-    } else if (convert(request.requestor, request.target, property)) {
-      reply.xselection.property = property;
-    }
-  }
-  // A requestor that has gone away makes these fail; the error handler drops such errors.
-  XSendEvent(display, request.requestor, False, NoEventMask, &reply);
-  XFlush(display);
-}
-
-bool XServices::State::convert(Window requestor, Atom target, Atom property) {
-  if (target == targets) {
-    const std::array<Atom, 7> offered = {targets,    utf8_string,     XA_STRING, text_atom,
-                                         text_plain, text_plain_utf8, multiple};
-    XChangeProperty(display, requestor, property, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(offered.data()),
-                    static_cast<int>(offered.size()));
-    return true;
-  }
-  if (target == utf8_string || target == text_atom || target == text_plain ||
-      target == text_plain_utf8 || target == XA_STRING) {
-    const bool latin1 = target == XA_STRING;
-    const std::string bytes = latin1 ? to_latin1(text) : text;
-    // No incremental transfer: a text too large for one request is refused.
-    const long max_bytes = XMaxRequestSize(display) * 4 - 256;
-    if (static_cast<long>(bytes.size()) > max_bytes) return false;
-    const Atom type = latin1 ? XA_STRING : (target == text_atom ? utf8_string : target);
-    XChangeProperty(display, requestor, property, type, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(bytes.data()),
-                    static_cast<int>(bytes.size()));
-    return true;
-  }
-  return false;
-}
-
-// Clipboard managers may save every target at once: the requestor lists
-// (target, property) pairs, and a pair that cannot be converted gets None for its property.
-bool XServices::State::convert_multiple(Window requestor, Atom property) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  // A requestor that has gone away fails here; the error handler drops the error.
-  if (XGetWindowProperty(display, requestor, property, 0, 1024, False, AnyPropertyType, &type,
-                         &format, &count, &after, &data) != Success) {
-    return false;
-  }
-  const bool listed = data != nullptr && format == 32 && count > 0 && count % 2 == 0;
-  if (listed) {
-    // Xlib hands format 32 out as longs, which an Atom is.
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    std::vector<Atom> pairs(atoms, atoms + count);
-    for (std::size_t i = 0; i < pairs.size(); i += 2) {
-      if (pairs[i] == multiple || pairs[i + 1] == None ||
-          !convert(requestor, pairs[i], pairs[i + 1])) {
-        pairs[i + 1] = None;
-      }
-    }
-    XChangeProperty(display, requestor, property, type == None ? atom_pair : type, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(pairs.data()),
-                    static_cast<int>(pairs.size()));
-  }
-  if (data != nullptr) XFree(data);
-  return listed;
 }
 
 void XServices::State::on_key(XKeyEvent& key) {
@@ -356,31 +243,12 @@ void XServices::State::on_key(XKeyEvent& key) {
   }
 }
 
-void XServices::State::hand_over() {
-  if (!owning || XGetSelectionOwner(display, clipboard) != owner) return;
-  if (XGetSelectionOwner(display, clipboard_manager) == None) return;
-  // The manager asks for our targets and copies them while we keep serving, then tells us it
-  // is done with a SelectionNotify; past the limit the text is given up.
-  XConvertSelection(display, clipboard_manager, save_targets, handover_property, owner,
-                    CurrentTime);
-  XFlush(display);
-  const auto deadline = Clock::now() + handover_limit;
-  while (Clock::now() < deadline) {
-    while (XPending(display) > 0) {
-      XEvent event;
-      XNextEvent(display, &event);
-      if (event.type == SelectionRequest) {
-        serve(event.xselectionrequest);
-      } else if (event.type == SelectionNotify && event.xselection.selection == clipboard_manager) {
-        return;
-      } else if (event.type == SelectionClear && event.xselectionclear.selection == clipboard) {
-        owning = false;
-      }
-    }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    pollfd fd{ConnectionNumber(display), POLLIN, 0};
-    poll(&fd, 1, static_cast<int>(std::max<long>(0, left.count())));
-  }
+// The clipboard's connections broke. Xlib finds out at once whether the server has gone, and
+// then calls the program's handler for a lost display; if it has not, the server closed only
+// the clipboard's connections, and the program goes on without a clipboard.
+void XServices::State::lost_clipboard() {
+  XSync(display, False);
+  clipboard.close();
 }
 
 }  // namespace quordel

@@ -1,6 +1,7 @@
-// The window's helpers that run on a thread of their own, with their own Xlib connection: the
-// CLIPBOARD selection, the keys freeglut does not report (Pause, Break, Ctrl+Num Lock), and the
-// display's pace: a frame goes out at once when woken, at most about 30 a second, and while the
+// The window's helpers that run on a thread of their own: the CLIPBOARD selection (on
+// connections of its own, see clipboard_owner.h) and, on an Xlib connection that no other client
+// can fill, the keys freeglut does not report (Pause, Break, Ctrl+Num Lock) and the display's
+// pace: a frame goes out at once when woken, at most about 30 a second, and while the
 // logic works a tick every frame looks for one; while the logic waits the thread sleeps.
 #pragma once
 
