@@ -9,9 +9,16 @@
 //       and release it, then print "key NAME FIRST_MS FINAL_MS": the first change and the last
 //       picture (still for SETTLE_MS), since the press; "key NAME none" when nothing changed.
 //   measure_probe press KEYSYM...   only sends the keys, 100 ms apart.
+//   measure_probe redraws COUNT TIMEOUT_MS   asks the window under the middle of the screen to
+//       redraw COUNT times with a synthetic Expose, as a window manager's uncovering would, each
+//       once the window has received the whole of the frame before (the area the Damage extension
+//       reports put on it). Prints "window WxH" and "redraws R", R being whole frames received
+//       (of which no more than COUNT are answers); fails when a frame is TIMEOUT_MS late.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
 
 #include <chrono>
 #include <cstdio>
@@ -99,6 +106,93 @@ void send_key(Display* display, const char* name) {
   XFlush(display);
 }
 
+// Counts the pixels put on one window, as many times as they are put.
+class DamageCounter {
+ public:
+  DamageCounter(Display* display, Window window) : display_(display) {
+    int error_base;
+    if (!XDamageQueryExtension(display, &event_base_, &error_base)) {
+      std::fputs("measure_probe: the server has no Damage\n", stderr);
+      std::exit(2);
+    }
+    damage_ = XDamageCreate(display, window, XDamageReportRawRectangles);
+    XSync(display, False);
+  }
+  ~DamageCounter() { XDamageDestroy(display_, damage_); }
+  DamageCounter(const DamageCounter&) = delete;
+  DamageCounter& operator=(const DamageCounter&) = delete;
+
+  // Reads what the server has reported, waiting until at least `area` pixels in all were put or
+  // until `deadline`; false when the deadline came first.
+  bool wait_for(double area, Clock::time_point deadline) {
+    while (true) {
+      while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type != event_base_ + XDamageNotify) continue;
+        const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
+        area_ += static_cast<double>(notify.area.width) * notify.area.height;
+      }
+      if (area_ >= area) return true;
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) return false;
+      pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+      poll(&fd, 1, static_cast<int>(left.count()));
+    }
+  }
+
+  double area() const { return area_; }
+
+ private:
+  Display* display_;
+  int event_base_ = 0;
+  Damage damage_ = 0;
+  double area_ = 0;
+};
+
+void send_expose(Display* display, Window window, int width, int height) {
+  XEvent expose{};
+  expose.xexpose.type = Expose;
+  expose.xexpose.window = window;
+  expose.xexpose.width = width;
+  expose.xexpose.height = height;
+  XSendEvent(display, window, False, ExposureMask, &expose);
+  XFlush(display);
+}
+
+int redraws(Display* display, int count, std::chrono::milliseconds timeout) {
+  Window root, window = None;
+  int root_x, root_y, x, y;
+  unsigned mask;
+  XQueryPointer(display, DefaultRootWindow(display), &root, &window, &root_x, &root_y, &x, &y,
+                &mask);
+  XWindowAttributes attributes;
+  if (window == None || XGetWindowAttributes(display, window, &attributes) == 0) {
+    std::fputs("measure_probe: no window under the middle of the screen\n", stderr);
+    return 1;
+  }
+  DamageCounter damage(display, window);
+  // The server reports a window's visible area once when the count begins.
+  damage.wait_for(0, Clock::now());
+  const double before = damage.area();
+  const double frame = static_cast<double>(attributes.width) * attributes.height;
+  // A frame drawn meanwhile on the window's own account counts as well; the next request then
+  // waits for one more whole frame from where the count stands.
+  for (int i = 0; i < count; ++i) {
+    damage.wait_for(0, Clock::now());
+    const double wanted = damage.area() + frame;
+    send_expose(display, window, attributes.width, attributes.height);
+    if (!damage.wait_for(wanted, Clock::now() + timeout)) {
+      std::fprintf(stderr, "measure_probe: no frame %d within %d ms\n", i + 1,
+                   static_cast<int>(timeout.count()));
+      return 1;
+    }
+  }
+  std::printf("window %dx%d\nredraws %.2f\n", attributes.width, attributes.height,
+              (damage.area() - before) / frame);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,6 +252,9 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::fputs("usage: measure_probe watch|keys|press ... (see the source)\n", stderr);
+  if (command == "redraws" && argc == 4) {
+    return redraws(display, std::atoi(argv[2]), std::chrono::milliseconds(std::atoi(argv[3])));
+  }
+  std::fputs("usage: measure_probe watch|keys|press|redraws ... (see the source)\n", stderr);
   return 2;
 }

@@ -1,12 +1,14 @@
 // The lightest window that shows a 640x480 picture the way ours does, for scripts/measure-window
 // to set our figures beside: freeglut and GLEW, one texture on a quad, nothing else. Every key
-// flips the picture between two colours; it never ends by itself.
+// flips the picture between two colours; it never ends by itself. With --fullscreen the window
+// covers the screen and the picture is stretched over it, as ours is at its start.
 // clang-format off
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 // clang-format on
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -49,7 +51,11 @@ void keyboard(unsigned char, int, int) {
 int main(int argc, char** argv) {
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
-  glutInitWindowSize(width, height);
+  if (argc > 1 && std::strcmp(argv[1], "--fullscreen") == 0) {
+    glutInitWindowSize(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+  } else {
+    glutInitWindowSize(width, height);
+  }
   glutInitWindowPosition(0, 0);
   glutCreateWindow("minimal");
   if (glewInit() != GLEW_OK) return 1;
