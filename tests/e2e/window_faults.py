@@ -311,6 +311,9 @@ def test_window_identity(x):
     app = App(x, "quordel_window_probe").start()
     try:
         prop = lambda name: x.run("xprop", "-id", app.window, name).strip()
+        # freeglut maps the window as it creates it, so the properties land a moment after the
+        # window shows; wait for them as a window manager's later look would.
+        wait_until(lambda: "not found" not in prop("WM_CLASS"), 2, "WM_CLASS on the window")
         check(prop("WM_CLASS") == 'WM_CLASS(STRING) = "quordel", "Quordel"',
               "WM_CLASS: " + prop("WM_CLASS"))
         check(prop("_NET_WM_PID") == "_NET_WM_PID(CARDINAL) = %d" % app.proc.pid,
