@@ -149,10 +149,24 @@ def start_limited(x, limit, env):
     return proc, path
 
 
+def said_why(path, code):
+    """What the program wrote on stderr, and whether it is one "quordel:" line (beside only Mesa's
+    own "libGL error:" lines) with exit code 1."""
+    with open(path, "rb") as f:
+        lines = f.read().decode(errors="replace").splitlines()
+    ours = [line for line in lines if line.startswith("quordel:")]
+    others = [line for line in lines if not line.startswith(("quordel:", "libGL error:"))]
+    said = ours[0] if len(ours) == 1 else "%d quordel: lines" % len(ours)
+    if others:
+        said += "; also %r" % others[0][:80]
+    return said, code == 1 and len(ours) == 1 and not others
+
+
 def one_limit(x, limit, env):
     """One run: either the program says why it cannot start (exit 1, exactly one "quordel:"
-    line, beside it only Mesa's own "libGL error:" lines) or it comes up and Alt+F4 ends it with
-    0 within 2 s. Never a signal."""
+    line, beside it only Mesa's own "libGL error:" lines) or it comes up and Alt+F4 ends it
+    within 3 s, with 0 or, when memory ran out on the way, as a failed start does. Never a
+    signal."""
     proc, path = start_limited(x, limit, env)
     try:
         window = None
@@ -173,22 +187,19 @@ def one_limit(x, limit, env):
             except subprocess.TimeoutExpired:
                 return "came up, still running 3 s after Alt+F4", False
             code = proc.returncode
-            return ("came up, Alt+F4: %s after %.2f s" % (outcome(code),
-                                                          time.monotonic() - started),
-                    code == 0)
+            seconds = time.monotonic() - started
+            if code == 0:
+                return "came up, Alt+F4: %s after %.2f s" % (outcome(code), seconds), True
+            # Close to the limit, an allocation of Xlib's may still fail on the way out; that
+            # too must be said in one line and end with 1.
+            said, good = said_why(path, code)
+            return "came up, Alt+F4 after %.2f s: %s, %s" % (seconds, outcome(code), said), good
         try:
             proc.wait(15 * e2e.TIME_SCALE)
         except subprocess.TimeoutExpired:
             return "neither came up nor ended", False
-        with open(path, "rb") as f:
-            lines = f.read().decode(errors="replace").splitlines()
-        ours = [line for line in lines if line.startswith("quordel:")]
-        others = [line for line in lines if not line.startswith(("quordel:", "libGL error:"))]
-        code = proc.returncode
-        said = ours[0] if len(ours) == 1 else "%d quordel: lines" % len(ours)
-        if others:
-            said += "; also %r" % others[0][:80]
-        return "%s, %s" % (outcome(code), said), code == 1 and len(ours) == 1 and not others
+        said, good = said_why(path, proc.returncode)
+        return "%s, %s" % (outcome(proc.returncode), said), good
     finally:
         e2e.stop_process(proc)
 
@@ -204,7 +215,7 @@ def test_address_space():
     if e2e.sanitizer_of(e2e.BUILD):
         raise Skip("a sanitizer's runtime needs far more address space than any limit here")
     env = {"LP_NUM_THREADS": "0"}
-    failures, said_why = [], 0
+    failures, refused = [], 0
     x = Xvfb()
     try:
         for limit in range(180000, 340001, 20000):
@@ -213,7 +224,7 @@ def test_address_space():
             if not good:
                 failures.append("%d: %s" % (limit, text))
             if text.startswith("exit code 1,"):
-                said_why += 1
+                refused += 1
         # The limit of the report, with Mesa's own number of threads: shown, not checked, since
         # Mesa may crash on its own there.
         text, _ = one_limit(x, 450000, {})
@@ -222,7 +233,7 @@ def test_address_space():
         x.stop()
         stress.print_table()
     check(not failures, "under an address-space limit: " + "; ".join(failures))
-    check(said_why, "no limit made the start fail; the test no longer tests it")
+    check(refused, "no limit made the start fail; the test no longer tests it")
 
 
 # ---- The driver stuck in a frame ----------------------------------------------------------------
