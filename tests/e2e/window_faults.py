@@ -39,6 +39,19 @@ def outcome(code):
     return "exit code %d" % code if code >= 0 else "killed by signal %d" % -code
 
 
+def ends_cleanly(app, state, fault, limit):
+    """The program, after `fault` in `state`, ends with exit code 0 within `limit` seconds; its
+    row goes into the fault table whatever happens."""
+    seconds = stress.time_exit(app, 10 * e2e.TIME_SCALE)
+    if seconds is None:
+        row(state, fault, "still running after 10 s")
+        raise Failure("%s: %s did not end the program" % (state, fault))
+    code = app.proc.returncode
+    row(state, fault, outcome(code), seconds)
+    check(code == 0, "%s: %s after %s" % (state, outcome(code), fault))
+    check(seconds <= limit * e2e.TIME_SCALE, "%s: ended %.2f s after %s" % (state, seconds, fault))
+
+
 # ---- Another client destroys the window ---------------------------------------------------------
 
 def test_window_destroyed(x):
@@ -56,14 +69,7 @@ def test_window_destroyed(x):
             try:
                 time.sleep(0.3)
                 x.run("xdotool", "windowclose", app.window)
-                seconds = stress.time_exit(app, 10 * e2e.TIME_SCALE)
-                if seconds is None:
-                    row(state, "window destroyed", "still running after 10 s")
-                    raise Failure("%s: the program outlived its window" % state)
-                code = app.proc.returncode
-                row(state, "window destroyed", outcome(code), seconds)
-                check(code == 0, "%s: %s after the window was destroyed" % (state, outcome(code)))
-                check(seconds <= 2 * e2e.TIME_SCALE, "%s: ended after %.2f s" % (state, seconds))
+                ends_cleanly(app, state, "window destroyed", 2)
             finally:
                 app.stop()
     finally:
@@ -256,14 +262,7 @@ def test_driver_stuck(x):
                 time.sleep(0.5)
                 check(app.proc.poll() is None, "the program ended before the keys")
                 app.keys(keys)
-                seconds = stress.time_exit(app, 10 * e2e.TIME_SCALE)
-                if seconds is None:
-                    row("driver stuck in the first frame", keys, "still running after 10 s")
-                    raise Failure("%s did not end the program" % keys)
-                code = app.proc.returncode
-                row("driver stuck in the first frame", keys, outcome(code), seconds)
-                check(code == 0, "%s: %s" % (keys, outcome(code)))
-                check(seconds <= 3 * e2e.TIME_SCALE, "%s: ended after %.2f s" % (keys, seconds))
+                ends_cleanly(app, "driver stuck in the first frame", keys, 3)
             finally:
                 app.stop()
     finally:
