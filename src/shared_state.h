@@ -70,9 +70,11 @@ inline constexpr BoardSize draughts_board_size{10, 10};
 
 struct PieceRoll {
   std::int16_t kind = 0, file = 0, rank = 0;
+  constexpr bool operator==(const PieceRoll&) const = default;
 };
 struct Pair {
   PieceRoll white, black;
+  constexpr bool operator==(const Pair&) const = default;
 };
 
 inline constexpr int pair_count = 4;
