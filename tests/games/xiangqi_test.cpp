@@ -145,6 +145,13 @@ class XiangqiPlacement : public testing::GameTest {
     stored_pairs[pair] = {{7, file_of(white), rank_of(white)}, {7, file_of(black), rank_of(black)}};
     pair_squares[pair] = {white, black};
   }
+  // Four of white's five Advisor points held before pair 4: the General on 104, pairs 2 and 3
+  // on 106, 114 and 122; only (6, 3) 124 is left.
+  void hold_four_advisor_points() {
+    place_generals();
+    hold(2, 106, 150);
+    hold(3, 114, 122);
+  }
 };
 
 TEST_F(XiangqiPlacement, GeneralsOnOneFileAreRolledAgainWithAllFourDice) {
@@ -177,9 +184,7 @@ TEST_F(XiangqiPlacement, AdvisorDrawsAgainOnATakenPoint) {
 }
 
 TEST_F(XiangqiPlacement, PairFourAdvisorWithFourPointsTakenEndsOnTheFifth) {
-  place_generals();  // 104
-  hold(2, 106, 150);
-  hold(3, 114, 122);
+  hold_four_advisor_points();
   ScriptedDice::reset({1, 1, 2, 1, 5, 3,  // white Advisor, black Elephant tentative (1, 5)
                        1, 2, 3, 4, 5,     // white: four taken points, then (6, 3) 124
                        1});               // black Elephant: (3, 10)
@@ -190,9 +195,7 @@ TEST_F(XiangqiPlacement, PairFourAdvisorWithFourPointsTakenEndsOnTheFifth) {
 }
 
 TEST_F(XiangqiPlacement, PairFourAdvisorWithAllPointsHeldRunsToTheLimit) {
-  place_generals();  // 104
-  hold(2, 106, 150);
-  hold(3, 114, 122);
+  hold_four_advisor_points();
   // Black's tentative square (6, 3) 124 holds the fifth point; every later die shows 1.
   ScriptedDice::reset({1, 1, 2, 6, 3, 7}, 1);
   place_pair(xiangqi_rules, 4);
