@@ -1,4 +1,4 @@
-#include "platform/window/clipboard_owner.h"
+#include "window/clipboard_owner.h"
 
 #include <poll.h>
 #include <xcb/xcb.h>
