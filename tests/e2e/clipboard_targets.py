@@ -9,13 +9,18 @@ reads the answer's property: its type, its format and its value. Server times ar
 usual way, from the PropertyNotify of an empty append to a property of that window.
 """
 
+import re
 import select
+import socket
+import struct
 import sys
+import threading
 import time
 
 import e2e
 from e2e import Failure, check
 from Xlib import X, Xatom, display
+from Xlib.ext import xfixes
 
 TEXT = "97"  # what the probe copies for the key "a"
 STATE = "probe, text copied"
@@ -70,14 +75,15 @@ class Requestor:
         return self.next_event(lambda e: e.type == X.PropertyNotify and e.atom == prop, 5,
                                "PropertyNotify").time
 
-    def convert(self, target, time_stamp=X.CurrentTime, prop_name="QUORDEL_TEST_PASTE"):
+    def convert(self, target, time_stamp=X.CurrentTime, prop_name="QUORDEL_TEST_PASTE",
+                timeout=5):
         """(type name, format, value) of the answer, or None when it was refused."""
         prop = self.atom(prop_name)
         self.window.convert_selection(self.atom("CLIPBOARD"), self.atom(target), prop,
                                       time_stamp)
         self.d.flush()
         notify = self.next_event(
-            lambda e: e.type == X.SelectionNotify and e.requestor.id == self.window.id, 5,
+            lambda e: e.type == X.SelectionNotify and e.requestor.id == self.window.id, timeout,
             "answer to a request for " + target)
         if notify.property == X.NONE:
             return None
@@ -93,6 +99,59 @@ class Requestor:
 
     def close(self):
         self.d.close()
+
+
+class Flood:
+    """Converts the CLIPBOARD to UTF8_STRING as fast as the server takes the requests, on a
+    connection that speaks the protocol itself (no library reads between two sends), from a
+    window of its own whose answers a thread reads and drops. At most `limit` requests, so
+    that the server holds a bounded backlog however slowly the program serves it."""
+
+    def __init__(self, x, asker, seconds, limit=1000000):
+        number = re.match(r"^[^:]*:(\d+)", x.display)
+        check(number, "display %r" % x.display)
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect("/tmp/.X11-unix/X" + number.group(1))
+        # Little-endian, protocol 11.0, no authorization (the tests' servers ask for none).
+        self.sock.sendall(struct.pack("<BxHHHHxx", ord("l"), 11, 0, 0, 0))
+        header = self.sock.recv(8, socket.MSG_WAITALL)
+        check(len(header) == 8 and header[0] == 1, "the server refused the raw connection")
+        setup = self.sock.recv(struct.unpack("<H", header[6:8])[0] * 4, socket.MSG_WAITALL)
+        window = struct.unpack("<I", setup[4:8])[0]  # the first id of our resource range
+        # CreateWindow, InputOnly, on the root.
+        self.sock.sendall(struct.pack("<BBHIIhhHHHHII", 1, 0, 8, window,
+                                      asker.d.screen().root.id, 0, 0, 1, 1, 0, 2, 0, 0))
+        self.request = struct.pack("<BxHIIIII", 24, 6, window, asker.atom("CLIPBOARD"),
+                                   asker.atom("UTF8_STRING"), asker.atom("QUORDEL_FLOOD"), 0)
+        self.sent, self.limit = 0, limit
+        self.deadline = time.monotonic() + seconds
+        self.reader = threading.Thread(target=self.drop_answers, daemon=True)
+        self.writer = threading.Thread(target=self.send, daemon=True)
+        self.reader.start()
+        self.writer.start()
+
+    def drop_answers(self):
+        try:
+            while self.sock.recv(65536):
+                pass
+        except OSError:
+            pass
+
+    def send(self):
+        burst = self.request * 1000
+        try:
+            while time.monotonic() < self.deadline and self.sent < self.limit:
+                self.sock.sendall(burst)
+                self.sent += 1000
+        except OSError:
+            pass
+
+    def stop(self):
+        self.deadline = 0
+        self.writer.join(10)
+        self.sock.shutdown(socket.SHUT_RDWR)
+        self.reader.join(10)
+        self.sock.close()
 
 
 def text_of(answer):
@@ -197,6 +256,54 @@ def test_clipboard_targets(x):
         check(app.proc.poll() is None, "the program ended: %s" % app.stderr())
         check(not faults, "; ".join(faults))
     finally:
+        asker.close()
+        app.stop()
+        print_table()
+
+
+def test_take_in_flood(x):
+    """A copy in the middle of a flood of requests (sent faster than they are served) takes the CLIPBOARD within 1 s, at a server
+    time after the key (seen through XFixes, which tells every client who took a selection and
+    when); once the flood has been served, TIMESTAMP answers that same time."""
+    app = e2e.App(x, "quordel_window_probe").start()
+    asker = Requestor(x)
+    flood = None
+    try:
+        app.keys("a")
+        e2e.wait_clipboard(x, TEXT)
+        check(asker.d.has_extension("XFIXES"), "the server has no XFIXES")
+        asker.d.xfixes_query_version()
+        asker.d.xfixes_select_selection_input(asker.window, asker.atom("CLIPBOARD"),
+                                              xfixes.XFixesSetSelectionOwnerNotifyMask)
+        flood = Flood(x, asker, 10)
+        time.sleep(0.5)
+        before = asker.server_time()
+        started = time.monotonic()
+        app.keys("b")
+        taken = asker.next_event(
+            # python-xlib registers a copy of the event's class: tell it by its name.
+            lambda e: type(e).__name__ == "SetSelectionOwnerNotify" and
+            e.selection_timestamp >= before, 5, "take of the CLIPBOARD after the key").\
+            selection_timestamp
+        seconds = time.monotonic() - started
+        ROWS.append(("probe, flood of requests", "key: the probe copies",
+                     "taken at a time after the key", seconds))
+        check(seconds <= 1.0 * e2e.TIME_SCALE,
+              "the copy took the CLIPBOARD %.2f s after the key, in the flood" % seconds)
+        flood.stop()
+        print("%d requests sent in the flood" % flood.sent)
+        flood = None
+        # The requests that the flood left in the server are served first.
+        started = time.monotonic()
+        stamp = asker.convert("TIMESTAMP", timeout=60)
+        ROWS.append(("probe, after the flood", "request: TIMESTAMP", outcome_of(stamp),
+                     time.monotonic() - started))
+        check(stamp is not None and stamp[:2] == ("INTEGER", 32) and list(stamp[2]) == [taken],
+              "TIMESTAMP answered %r, expected %d" % (stamp, taken))
+        check(app.proc.poll() is None, "the program ended: %s" % app.stderr())
+    finally:
+        if flood:
+            flood.stop()
         asker.close()
         app.stop()
         print_table()
