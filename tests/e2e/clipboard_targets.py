@@ -6,7 +6,9 @@
 Uses e2e.py's machinery. The window probe copies the code of a typed key ("97" for "a"); the
 test then asks the CLIPBOARD for each target through python3-xlib, on a window of its own, and
 reads the answer's property: its type, its format and its value. Server times are read the
-usual way, from the PropertyNotify of an empty append to a property of that window.
+usual way, from the PropertyNotify of an empty append to a property of that window. A flood of
+requests comes from a connection of the test that speaks the protocol itself, and the moment
+the program takes the CLIPBOARD is seen through XFixes.
 """
 
 import re
