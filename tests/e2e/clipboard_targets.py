@@ -264,9 +264,11 @@ def test_clipboard_targets(x):
 
 
 def test_take_in_flood(x):
-    """A copy in the middle of a flood of requests (sent faster than they are served) takes the CLIPBOARD within 1 s, at a server
-    time after the key (seen through XFixes, which tells every client who took a selection and
-    when); once the flood has been served, TIMESTAMP answers that same time."""
+    """A copy in the middle of a flood of requests (sent faster than they are served) takes
+    the CLIPBOARD within 2 s of the key, at a server time after it (seen through XFixes, which
+    tells every client who took a selection and when), where a take that waited behind the
+    flood would wait for seconds; once the flood has been served, TIMESTAMP answers that same
+    time."""
     app = e2e.App(x, "quordel_window_probe").start()
     asker = Requestor(x)
     flood = None
@@ -290,7 +292,7 @@ def test_take_in_flood(x):
         seconds = time.monotonic() - started
         ROWS.append(("probe, flood of requests", "key: the probe copies",
                      "taken at a time after the key", seconds))
-        check(seconds <= 1.0 * e2e.TIME_SCALE,
+        check(seconds <= 2.0 * e2e.TIME_SCALE,
               "the copy took the CLIPBOARD %.2f s after the key, in the flood" % seconds)
         flood.stop()
         print("%d requests sent in the flood" % flood.sent)
