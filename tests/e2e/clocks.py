@@ -41,8 +41,22 @@ def year_seen(x, env):
     return result.stdout.decode().strip()
 
 
-# The moment the clocks start at, the year the program sees, and the idle CPU allowed, as a share
-# of one core: a program that spins in its waits takes most of a core.
+def runnable_seconds(pid):
+    """For each thread, the time it was running or ready to run (waiting for a core). A thread
+    that spins is runnable all the time, which a busy machine cannot hide the way it hides the
+    spin's CPU time by giving it fewer turns."""
+    seconds = {}
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                running, waiting = f.read().split()[:2]
+        except FileNotFoundError:  # a thread that has just ended
+            continue
+        seconds[task] = (int(running) + int(waiting)) / 1e9
+    return seconds
+
+
+# The moment the clocks start at, and the year the program sees then.
 MOMENTS = [
     ("9999-12-31 00:00", "@9999-12-31 00:00:00", "9999"),
     ("100 years back", "-100y", None),
@@ -62,9 +76,9 @@ def one_moment(x, page, name, moment, year):
     if seen not in (expected, str(int(expected) - 1), str(int(expected) + 1)):
         raise Failure("faketime sets the year to %r, not %s: the clock is not faked" % (
             seen, expected))
-    # CPU time means little under a sanitizer, whose runtime works beside the program; a spin
-    # still takes most of a core.
-    limit = 0.1 if e2e.TIME_SCALE == 1 else 0.4
+    # CPU as a share of one core (a sanitizer's runtime works beside the program); a spinning
+    # thread would be runnable nearly all the time.
+    cpu_limit, runnable_limit = (0.05 if e2e.TIME_SCALE == 1 else 0.25), 0.9
     app = App(x, "quordel", env=env)
     state, fault = "menu", "clocks at " + name
     try:
@@ -75,9 +89,13 @@ def one_moment(x, page, name, moment, year):
             return str(failure)
         app.start()
         time.sleep(1)
-        before, started = e2e.cpu_seconds(app.proc.pid), time.monotonic()
+        pid = app.proc.pid
+        cpu, runnable, started = e2e.cpu_seconds(pid), runnable_seconds(pid), time.monotonic()
         time.sleep(IDLE_SECONDS)
-        idle = (e2e.cpu_seconds(app.proc.pid) - before) / (time.monotonic() - started)
+        elapsed = time.monotonic() - started
+        cpu = (e2e.cpu_seconds(pid) - cpu) / elapsed
+        runnable = max(seconds - runnable.get(task, seconds)
+                       for task, seconds in runnable_seconds(pid).items()) / elapsed
         shown = screenshot(x)
         app.keys("1")
         try:
@@ -91,10 +109,12 @@ def one_moment(x, page, name, moment, year):
             end = "still running 5 s after Alt+F4"
         else:
             end = "Alt+F4: exit code %d" % app.proc.returncode
-        row(state, fault, "idle %.0f%% CPU, %s, %s" % (100 * idle, answered, end), seconds)
+        row(state, fault, "idle %.0f%% CPU, a thread %.0f%% runnable, %s, %s" % (
+            100 * cpu, 100 * runnable, answered, end), seconds)
         wrong = []
-        if idle > limit:
-            wrong.append("idle at %.0f%% of a core" % (100 * idle))
+        if cpu > cpu_limit or runnable > runnable_limit:
+            wrong.append("idle at %.0f%% CPU, a thread runnable %.0f%% of the time" % (
+                100 * cpu, 100 * runnable))
         if answered != "key answered":
             wrong.append(answered)
         if seconds is None or app.proc.returncode != 0:
@@ -107,8 +127,9 @@ def one_moment(x, page, name, moment, year):
 def test_clocks_far_off(x):
     """With both clocks of the program set far ahead (9999, where the monotonic count of
     nanoseconds has overflowed), far back (100 years), or at today's odd moments (1970, the end
-    of 32-bit time, 2200), the menu rests while it waits (CPU well under a core), answers a key,
-    and Alt+F4 ends the program with exit code 0 within 5 s."""
+    of 32-bit time, 2200), the menu rests while it waits (over 3 s, at most 5% of one core, and no
+    thread runnable 90% of the time), answers a key, and Alt+F4 ends the program with exit code
+    0 within 5 s."""
     if not os.path.exists(LIBFAKETIME):
         raise Skip("libfaketime is not installed")
     page = e2e.menu_page()
