@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/core.h"
+#include "platform/wakeup.h"
 
 namespace quordel {
 namespace detail {
@@ -20,6 +21,9 @@ constexpr int key_slots = 16;
 
 std::mutex mutex_;
 std::condition_variable changed_;
+// read_key's timed wait, which a condition variable would end at a reading of the clock; rung
+// with every change that changed_ announces.
+Wakeup changed_wakeup_;
 std::array<Key, key_slots> ring_{};
 int head_ = 0, tail_ = 0;  // guarded by mutex_
 bool paused_ = false;      // guarded by mutex_
@@ -82,6 +86,7 @@ void push_key(Key key) {
     }
   }
   changed_.notify_all();
+  changed_wakeup_.notify();
 }
 
 std::string as_string(Key key) {
@@ -152,16 +157,15 @@ std::string read_key() {
     begin_waiting();
     // The first few waits are short, then the logic is idle and waits for as long as nothing
     // happens: a new key, a Pause starting or ending, or the exit request cuts any wait off, so
-    // the logic's polling loops cost nothing and still answer at once.
+    // the logic's polling loops cost nothing and still answer at once. A change since the look
+    // above has rung already and ends the wait at once; without the lock meanwhile, the event
+    // loop never waits for the logic.
     const auto wait =
         quiet_polls_.fetch_add(1, std::memory_order_relaxed) < quick_polls
             ? std::chrono::milliseconds(1)
             : std::chrono::milliseconds(idle_wait_ms_.load(std::memory_order_relaxed));
+    changed_wakeup_.wait_for(wait);
     lock.lock();
-    const bool paused = paused_;
-    changed_.wait_for(lock, wait, [paused] {
-      return waiting_keys() > 0 || exit_requested_.load() || paused_ != paused;
-    });
     if (exit_requested_.load()) end_by_request(lock);
     if (waiting_keys() == 0) return {};
   }
@@ -186,6 +190,7 @@ void push_pause() {
   }
   // A read_key waiting for a key returns, so that the logic halts at its next operation.
   changed_.notify_all();
+  changed_wakeup_.notify();
 }
 
 void request_exit(int exit_code) {
@@ -196,6 +201,7 @@ void request_exit(int exit_code) {
     exit_requested_.store(true, std::memory_order_release);
   }
   changed_.notify_all();
+  changed_wakeup_.notify();
 }
 
 std::uint64_t idle_polls() { return idle_polls_.load(std::memory_order_acquire); }

@@ -1,7 +1,6 @@
 // The random generator, its seed and the time of day it is seeded from.
 #include <atomic>
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <ctime>
 
@@ -20,14 +19,14 @@ constexpr double ticks_per_second = 18.2;
 std::atomic<std::uint32_t> state_{initial_state};
 std::function<double()> time_of_day_source_;
 
+// Read as seconds and nanoseconds: the system clock's single count of nanoseconds overflows for
+// a time past 2262 (or one set that far off).
 double local_seconds_since_midnight() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t whole = std::chrono::system_clock::to_time_t(now);
+  std::timespec now{};
+  std::timespec_get(&now, TIME_UTC);
   std::tm local{};
-  localtime_r(&whole, &local);
-  const double fraction =
-      std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(whole)).count();
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+  localtime_r(&now.tv_sec, &local);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
 }
 
 }  // namespace

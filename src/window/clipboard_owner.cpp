@@ -1,5 +1,7 @@
 #include "window/clipboard_owner.h"
 
+#include "platform/steady_time.h"
+
 #include <poll.h>
 #include <xcb/xcb.h>
 
@@ -367,25 +369,34 @@ void ClipboardOwner::learn_names(std::span<const std::uint32_t> pairs) {
   }
 }
 
-void ClipboardOwner::hand_over(Clock::time_point deadline) {
+void ClipboardOwner::hand_over(Clock::duration limit) {
   if (broken() || !owning_) return;
   // Asked on the quiet connection: no flood holds these answers up.
   if (selection_owner(atoms_.clipboard) != window_) return;
   if (selection_owner(atoms_.clipboard_manager) == XCB_WINDOW_NONE) return;
   // The manager asks for our targets and copies them while we keep serving, then tells us it
-  // is done with a SelectionNotify; past the deadline the text is given up.
+  // is done with a SelectionNotify; past the limit the text is given up.
   manager_done_ = false;
   xcb_convert_selection(requests_, window_, atoms_.clipboard_manager, atoms_.save_targets,
                         atoms_.handover_property, XCB_CURRENT_TIME);
   xcb_flush(requests_);
   constexpr int batch = 64;
-  while (Clock::now() < deadline) {
+  // The time left is counted down by what each turn took, not read off a deadline, so that a
+  // clock far off, jumping or standing still can neither overflow it nor hold the end up: a
+  // poll that ran out took at least its timeout, whatever the clock says.
+  auto left = limit;
+  while (left > Clock::duration::zero()) {
+    const auto turn_began = Clock::now();
     const bool more = serve(batch);
     if (manager_done_ || broken()) return;
-    if (more) continue;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    pollfd fd{descriptor(), POLLIN, 0};
-    poll(&fd, 1, static_cast<int>(std::max<long>(0, left.count())));
+    auto took = Clock::duration::zero();
+    if (!more) {
+      const auto timeout = std::chrono::ceil<std::chrono::milliseconds>(left);
+      pollfd fd{descriptor(), POLLIN, 0};
+      if (poll(&fd, 1, static_cast<int>(timeout.count())) == 0) took = timeout;
+    }
+    took = std::max(took, span_between(turn_began, Clock::now()));
+    left -= std::min(took, left);
   }
 }
 

@@ -43,8 +43,8 @@ class ClipboardOwner {
   // so that more may be waiting already read: then call again before waiting on descriptor().
   bool serve(int limit);
   // Asks a running clipboard manager to save the text and serves its requests until it says it
-  // is done or `deadline` passes, whatever arrives meanwhile. Nothing without a manager.
-  void hand_over(Clock::time_point deadline);
+  // is done or `limit` has passed, whatever arrives meanwhile. Nothing without a manager.
+  void hand_over(Clock::duration limit);
 
  private:
   void handle(const std::uint8_t* event);

@@ -181,6 +181,9 @@ class Box {
     answered_ = true;
     yes_ = value;
   }
+  // However the box goes (closed by a window manager or Alt+F4, destroyed by another client, or
+  // Escape), it answers as its close button does: OK for a box with one button, else No.
+  void answer_closed() { answer(!has_no_); }
 
   void handle(XEvent& event, const std::function<void()>& on_break) {
     switch (event.type) {
@@ -202,7 +205,14 @@ class Box {
         }
         break;
       case ClientMessage:
-        if (static_cast<Atom>(event.xclient.data.l[0]) == delete_window_) answer(!has_no_);
+        if (static_cast<Atom>(event.xclient.data.l[0]) == delete_window_) answer_closed();
+        break;
+      case DestroyNotify:
+        // Destroyed by another client: there is nothing left to wait on, nor to destroy.
+        if (event.xdestroywindow.window == window_) {
+          window_ = 0;
+          answer_closed();
+        }
         break;
       default:
         break;
@@ -213,13 +223,16 @@ class Box {
     char buffer[8];
     KeySym keysym = NoSymbol;
     XLookupString(&key, buffer, sizeof buffer, &keysym, nullptr);
-    if (on_break && (keysym == XK_Break || (keysym == XK_Pause && (key.state & ControlMask)))) {
+    const bool ctrl_break = keysym == XK_Break || (keysym == XK_Pause && (key.state & ControlMask));
+    // With no window manager, Alt+F4 reaches the box itself: it closes it as a manager would.
+    const bool alt_f4 = keysym == XK_F4 && (key.state & Mod1Mask);
+    if (ctrl_break && on_break) {
       on_break();
       answer(false);
     } else if (keysym == XK_Return || keysym == XK_KP_Enter || keysym == XK_y || keysym == XK_Y) {
       answer(true);
-    } else if (keysym == XK_Escape || keysym == XK_n || keysym == XK_N) {
-      answer(!has_no_);
+    } else if (ctrl_break || alt_f4 || keysym == XK_Escape || keysym == XK_n || keysym == XK_N) {
+      answer_closed();
     }
   }
 

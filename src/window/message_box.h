@@ -11,10 +11,12 @@ namespace quordel {
 enum class BoxButtons { ok, yes_no };
 
 // Shows the box and waits for an answer: Yes (or OK) by its button, Y or Enter; No by its
-// button, N, Escape or closing the box. Returns true for Yes/OK. Returns false at once when no
-// display can be opened, or as soon as `give_up` turns true. Ctrl+Break (or Break) in the box
-// calls `on_break` and returns false: the box holds the keyboard, so the program's window would
-// never see the keys that end the program at once.
+// button or N. The box's end answers as its close button does (No, or OK in a box with one
+// button): closed by a window manager or by Alt+F4, destroyed by another client, Escape.
+// Returns true for Yes/OK. Returns false at once when no display can be opened, or as soon as
+// `give_up` turns true. Ctrl+Break (or Break) in the box calls `on_break` and returns false: the
+// box holds the keyboard, so the program's window would never see the keys that end the program
+// at once; without an `on_break` it closes the box.
 bool show_message_box(std::string_view title, std::string_view text, BoxButtons buttons,
                       const std::atomic<bool>* give_up = nullptr,
                       const std::function<void()>& on_break = {});

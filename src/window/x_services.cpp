@@ -1,5 +1,6 @@
 #include "window/x_services.h"
 
+#include "platform/steady_time.h"
 #include "window/clipboard_owner.h"
 
 #include <X11/Xlib.h>
@@ -151,9 +152,9 @@ void XServices::stop() {
 void XServices::State::run() {
   // No frame has gone out yet, so the first wake shows one at once; the logic starts at work, so
   // the ticks run.
-  auto last_frame = Clock::now() - frame_interval;
-  constexpr auto never = Clock::time_point::max();
-  auto check_at = Clock::now() + frame_interval;
+  auto last_frame = later_by(Clock::now(), -frame_interval);
+  // When to look whether a frame is due; none while the logic waits, until a wake.
+  std::optional<Clock::time_point> check_at = later_by(Clock::now(), frame_interval);
   bool timed_out = false;
   while (true) {
     drain_wake_pipe();
@@ -168,26 +169,30 @@ void XServices::State::run() {
     }
     if (new_text) clipboard.take(std::move(*new_text));
     if (stop_now) {
-      clipboard.hand_over(Clock::now() + handover_limit);
+      clipboard.hand_over(handover_limit);
       return;
     }
 
     // Paced by the monotonic clock, so that the wall clock stopping or jumping never stalls the
     // display; and a poll that ran out is a check too, so that even a monotonic clock that stands
-    // still (or jumped back) keeps the display going.
+    // still (or jumped back) keeps the display going. Whatever the clock reads, the arithmetic
+    // stops at its ends rather than overflow.
     const auto now = Clock::now();
-    if (last_frame > now) last_frame = now - frame_interval;
-    if (check_at != never && check_at - now > frame_interval) check_at = now;
-    if (woken) check_at = std::min(check_at, std::max(now, last_frame + frame_interval));
-    if (resumed && check_at == never) check_at = now + frame_interval;
-    if (check_at != never && (timed_out || now >= check_at)) {
-      check_at = never;
+    if (last_frame > now) last_frame = later_by(now, -frame_interval);
+    if (check_at && span_between(now, *check_at) > frame_interval) check_at = now;
+    if (woken) {
+      const auto next_frame = std::max(now, later_by(last_frame, frame_interval));
+      check_at = check_at ? std::min(*check_at, next_frame) : next_frame;
+    }
+    if (resumed && !check_at) check_at = later_by(now, frame_interval);
+    if (check_at && (timed_out || now >= *check_at)) {
+      check_at.reset();
       if (hooks.frame_due && hooks.frame_due()) {
         send_expose();
         last_frame = now;
       }
       // The page of a logic at work may change at any moment: look again a frame later.
-      if (!hooks.logic_idle || !hooks.logic_idle()) check_at = now + frame_interval;
+      if (!hooks.logic_idle || !hooks.logic_idle()) check_at = later_by(now, frame_interval);
     }
 
     // Only keys arrive on this connection; no other client can fill it.
@@ -206,10 +211,10 @@ void XServices::State::run() {
     int timeout = -1;
     if (more_requests) {
       timeout = 0;
-    } else if (check_at != never) {
-      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(check_at - Clock::now());
-      timeout = static_cast<int>(std::clamp<long>(
-          wait.count(), 0, std::chrono::ceil<std::chrono::milliseconds>(frame_interval).count()));
+    } else if (check_at) {
+      const auto wait = std::clamp<Clock::duration>(span_between(Clock::now(), *check_at),
+                                                    Clock::duration::zero(), frame_interval);
+      timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
     }
     std::array<pollfd, 3> fds{{{ConnectionNumber(display), POLLIN, 0},
                                {wake_read, POLLIN, 0},

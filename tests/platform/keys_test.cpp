@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/steady_time.h"
 #include "support/headless.h"
 
 namespace quordel {
@@ -236,6 +237,46 @@ TEST_F(IdleWait, TheHostIsToldWhenTheLogicWaitsWithItsPageAndWhenItWorksAgain) {
   push_character_key('q');
   ASSERT_TRUE(within_at_once([&] { return finished_.load(); }));
   install_host(nullptr);
+}
+
+// The window's pacing and the clipboard's hand-over add to and subtract readings of the
+// monotonic clock, which a clock set far off puts near either end of its count.
+TEST(SteadyTime, SumsAndDifferencesStopAtTheEndsOfTheClock) {
+  using namespace std::chrono_literals;
+  const SteadyTime first = SteadyTime::min(), last = SteadyTime::max(), zero{};
+  struct Sum {
+    SteadyTime t;
+    SteadySpan d;
+    SteadyTime expected;
+  };
+  for (const auto& [t, d, expected] : std::vector<Sum>{
+           {zero, 33ms, zero + 33ms},
+           {zero, -33ms, zero - 33ms},
+           {last - 1ms, 33ms, last},
+           {last, 1ns, last},
+           {first + 1ms, -33ms, first},
+           {first, -1ns, first},
+           {last, -1ns, last - 1ns},
+           {first, SteadySpan::max(), first + SteadySpan::max()},
+       }) {
+    EXPECT_EQ(later_by(t, d), expected) << t.time_since_epoch().count() << " + " << d.count();
+  }
+  struct Difference {
+    SteadyTime from, to;
+    SteadySpan expected;
+  };
+  for (const auto& [from, to, expected] : std::vector<Difference>{
+           {zero, zero + 2s, 2s},
+           {zero + 2s, zero, -2s},
+           {first, last, SteadySpan::max()},
+           {last, first, SteadySpan::min()},
+           {zero - 1s, last, SteadySpan::max()},
+           {last - 1ms, last, 1ms},
+           {first, first + 1ms, 1ms},
+       }) {
+    EXPECT_EQ(span_between(from, to), expected)
+        << to.time_since_epoch().count() << " - " << from.time_since_epoch().count();
+  }
 }
 
 TEST(ProgramEndTest, WritesThePromptOnRow30AndWaitsForANewKey) {
