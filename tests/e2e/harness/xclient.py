@@ -13,6 +13,11 @@ from harness.run import Failure, check
 CURRENT_TIME = X.CurrentTime
 
 
+def ident(window):
+    """The id of a window that python3-xlib hands out as an object or as a number."""
+    return getattr(window, "id", window)
+
+
 class XClient:
     """One connection with a 1x1 window of its own. Errors that come back (a window that has
     gone, an atom that names nothing, both often on purpose) never end the test: the test
@@ -49,7 +54,7 @@ class XClient:
         return self.display.get_atom_name(atom) if atom else "None"
 
     def resource(self, window):
-        return self.display.create_resource_object("window", int(window))
+        return self.display.create_resource_object("window", ident(window))
 
     def new_window(self):
         return self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
@@ -105,9 +110,9 @@ class XClient:
 
     def notify(self, requestor, selection, target, prop, when=CURRENT_TIME):
         """The SelectionNotify that answers a request."""
-        answer = event.SelectionNotify(time=when, requestor=int(requestor), selection=selection,
-                                       target=target, property=prop)
-        self.display.send_event(int(requestor), answer)
+        answer = event.SelectionNotify(time=when, requestor=ident(requestor),
+                                       selection=selection, target=target, property=prop)
+        self.display.send_event(ident(requestor), answer)
         self.display.flush()
 
     def events(self, timeout):
