@@ -127,6 +127,16 @@ def alt_f4_time(x, app, before_waiting=None):
     return time.monotonic() - started
 
 
+def ends_by_alt_f4(x, app, state, limit, before_waiting=None):
+    """Alt+F4 in `state` ends the program within `limit` seconds with exit code 0; its row goes
+    into the fault table whatever happens."""
+    seconds = alt_f4_time(x, app, before_waiting)
+    row(state, "Alt+F4", end_figure(seconds, app.proc.returncode), seconds)
+    check(seconds is not None and seconds <= limit * harness.TIME_SCALE,
+          "%s: the program did not end within %d s of Alt+F4" % (state, limit))
+    check(app.proc.returncode == 0, "exit code %d" % app.proc.returncode)
+
+
 # ---- The tests ----------------------------------------------------------------------------------
 
 # How long the program may take, once a flood has ended, to answer the requests that the flood
@@ -230,12 +240,7 @@ def test_flood_alt_f4(x):
     flooder = Child(x, "--flood", 5, BACKLOG_LIMIT * harness.TIME_SCALE)
     try:
         time.sleep(1.5)
-        seconds = alt_f4_time(x, app)
-        row("menu, 5 s flood of requests", "Alt+F4",
-            end_figure(seconds, app.proc.returncode), seconds)
-        check(seconds is not None and seconds <= 2 * harness.TIME_SCALE,
-              "the program did not end within 2 s of Alt+F4 in a flood")
-        check(app.proc.returncode == 0, "exit code %d" % app.proc.returncode)
+        ends_by_alt_f4(x, app, "menu, 5 s flood of requests", 2)
     finally:
         flooder.stop()
         app.stop()
@@ -249,12 +254,8 @@ def test_flooding_manager(x):
     manager = Child(x, "--manager")
     app, _ = copied_at_menu(x)
     try:
-        seconds = alt_f4_time(x, app, lambda: manager.wait_for("asked", 5))
-        row("menu, a flooding clipboard manager", "Alt+F4",
-            end_figure(seconds, app.proc.returncode), seconds)
-        check(seconds is not None and seconds <= 3 * harness.TIME_SCALE,
-              "the program did not end within 3 s of Alt+F4")
-        check(app.proc.returncode == 0, "exit code %d" % app.proc.returncode)
+        ends_by_alt_f4(x, app, "menu, a flooding clipboard manager", 3,
+                       lambda: manager.wait_for("asked", 5))
     finally:
         app.stop()
         manager.stop()
