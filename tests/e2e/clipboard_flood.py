@@ -17,7 +17,7 @@ import threading
 import time
 
 import harness
-from harness import (Child, Failure, Flooder, XClient, check, clipboard, copied_at_menu,
+from harness import (Child, Flooder, XClient, check, clipboard, copied_at_menu,
                      end_figure, paste_time, print_table, refresh_time, row, time_exit,
                      wait_state)
 from Xlib import X, Xatom
@@ -168,6 +168,9 @@ def test_clipboard_flood(x):
     measured before any is judged."""
     app, text = copied_at_menu(x)
     sampler = RssSampler(app.proc.pid)
+    # Types the keys and reads the screen in the flood: a tool started for each would time the
+    # machine's load as much as the program.
+    client = XClient(x.display)
     faults = []
     limit = BACKLOG_LIMIT * harness.TIME_SCALE
     try:
@@ -192,7 +195,7 @@ def test_clipboard_flood(x):
         refreshes = []
         while time.monotonic() - sampler.started - flood_started < 4.3:
             for key, state in (("1", "game"), ("Escape", "menu")):
-                seconds = refresh_time(x, app, key, state)
+                seconds = refresh_time(x, app, key, state, client)
                 if seconds is None:
                     print("in the 5 s flood: the %s was not on screen within 10 s of the key" %
                           state)
@@ -228,6 +231,7 @@ def test_clipboard_flood(x):
             faults.append("no paste gave the text within 1 s once the floods were answered")
         check(not faults, "; ".join(faults))
     finally:
+        client.close()
         sampler.stop()
         app.stop()
         print_table()
@@ -277,7 +281,7 @@ def test_flood_server_gone(x):
             time.sleep(0.5)
             killer.resource(killer.owner("CLIPBOARD")).kill_client()
             killer.owner("CLIPBOARD")  # a round trip: the kill is done
-            seconds = refresh_time(x, app, "1", "game")
+            seconds = refresh_time(x, app, "1", "game", killer)
             check(seconds is not None and seconds <= 1 * harness.TIME_SCALE,
                   "the screen did not follow a key after the clipboard's connection was killed")
             check(clipboard(x) is None, "a paste after the clipboard's connection was killed")

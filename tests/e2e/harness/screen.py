@@ -81,10 +81,10 @@ def placement_games(text):
     return fits
 
 
-def screen_state(x):
+def screen_state(x, take=screenshot):
     """(state, row 2 text) of the screen: menu, game, prompt (the notation's first wait),
     notation (its second wait, the text shown), end (end_program's wait) or unknown."""
-    shot = screenshot(x)
+    shot = take(x)
     if shot.width != 640 or shot.height != 480:
         return "unknown", ""
     second = row_text(shot, 2)
@@ -102,11 +102,11 @@ def screen_state(x):
     return "unknown", second
 
 
-def wait_state(x, states, timeout=10):
+def wait_state(x, states, timeout=10, take=screenshot):
     last = [None]
 
     def probe():
-        last[0] = screen_state(x)
+        last[0] = screen_state(x, take)
         return last[0] if last[0][0] in states else None
     try:
         return wait_until(probe, timeout, "the screen")
@@ -192,12 +192,18 @@ def copied_at_menu(x):
     return app, copy_at_menu(x, app)
 
 
-def refresh_time(x, app, key, state):
-    """Seconds from typing `key` until a screenshot shows `state` (None: not within 10 s)."""
+def refresh_time(x, app, key, state, client=None):
+    """Seconds from typing `key` until a screenshot shows `state` (None: not within 10 s).
+    With a client of the display (harness.XClient) the key is typed and the screen read by it,
+    with no tool to start in between."""
+    take = screenshot if client is None else lambda _: client.screenshot()
     started = time.monotonic()
-    app.keys(key)
+    if client is None:
+        app.keys(key)
+    else:
+        client.key(key)
     try:
-        wait_state(x, [state], 10)
+        wait_state(x, [state], 10, take)
     except Failure:
         return None
     return time.monotonic() - started

@@ -4,12 +4,14 @@ selections, sends what a window manager sends and draws as the server draws."""
 import select
 import time
 
-from Xlib import X, display, error
+from Xlib import XK, X, display, error
+from Xlib.ext import xtest
 from Xlib.protocol import event, request
 
+from harness.pictures import Image
 from harness.run import Failure, check
 
-# Requests of SaveTargets-style hand-overs name no time; the server takes the current one.
+# This client's requests name no time of their own: the server takes the current one.
 CURRENT_TIME = X.CurrentTime
 
 
@@ -127,6 +129,26 @@ class XClient:
                 return
             select.select([self.display], [], [], min(left, 0.1))
             # pending_events() reads what has arrived.
+
+    def key(self, name):
+        """Types a key (an X keysym name) through XTEST, as xdotool does, but with no process
+        to start: what a test times is then the program's answer, not the start of a tool."""
+        code = self.display.keysym_to_keycode(XK.string_to_keysym(name))
+        check(code, "no key for %r" % name)
+        for kind in (X.KeyPress, X.KeyRelease):
+            xtest.fake_input(self.display, kind, code)
+        self.display.sync()
+
+    def screenshot(self):
+        """The whole screen, as harness.screenshot gives it, read by this client."""
+        screen = self.display.screen()
+        width, height = screen.width_in_pixels, screen.height_in_pixels
+        data = self.root.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF).data
+        check(len(data) == 4 * width * height, "a screen of other than four bytes a pixel")
+        pixels = bytearray(3 * width * height)
+        for colour in range(3):  # blue, green, red and a pad byte in each pixel
+            pixels[colour::3] = data[2 - colour::4]
+        return Image(width, height, bytes(pixels))
 
     def wait_event(self, kind, timeout):
         """The next event of `kind` within `timeout` seconds, or None."""
