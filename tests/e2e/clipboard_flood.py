@@ -140,16 +140,21 @@ def ends_by_alt_f4(x, app, state, limit, before_waiting=None):
 # ---- The tests ----------------------------------------------------------------------------------
 
 # How long the program may take, once a flood has ended, to answer the requests that the flood
-# left in the server.
+# left in the server (5 s of flood leave millions); longer in a sanitizer's build, but short
+# enough that both floods of test_clipboard_flood fit in its time limit.
 BACKLOG_LIMIT = 60
+
+
+def backlog_limit():
+    return min(BACKLOG_LIMIT * harness.TIME_SCALE, 70)
 
 
 def served_after(flooder, seconds, what, faults):
     """Waits for the flooder of `seconds` to say that it flooded and that every request it sent
     was answered; (sent, answered while it flooded, seconds from its end until the last
-    answer). A backlog not served within BACKLOG_LIMIT is a fault."""
+    answer). A backlog not served within backlog_limit() is a fault."""
     sent, answered, _ = flooder.wait_for("flooded", seconds + 10)
-    served, _, after = flooder.wait_for("served", BACKLOG_LIMIT + 10)
+    served, _, after = flooder.wait_for("served", backlog_limit() / harness.TIME_SCALE + 10)
     after = float(after)
     if int(served) < int(sent):
         faults.append("%s: %d of %s requests were still unanswered %.0f s after it" % (
@@ -164,7 +169,7 @@ def test_clipboard_flood(x):
     resident memory stays below 300 MB during each flood and until 3 s after the program has
     answered every request of it, and while the 5 s flood runs the screen follows the keys (menu
     to game and back) within 1 s each time. The program answers every request of a flood
-    within BACKLOG_LIMIT of its end; then a paste gives the text within 1 s. Every figure is
+    within backlog_limit() of its end; then a paste gives the text within 1 s. Every figure is
     measured before any is judged."""
     app, text = copied_at_menu(x)
     sampler = RssSampler(app.proc.pid)
@@ -172,7 +177,7 @@ def test_clipboard_flood(x):
     # machine's load as much as the program.
     client = XClient(x.display)
     faults = []
-    limit = BACKLOG_LIMIT * harness.TIME_SCALE
+    limit = backlog_limit()
     try:
         before = rss_mb(app.proc.pid)
         flooder = Child(x, "--flood", 1, limit)
@@ -241,7 +246,7 @@ def test_flood_alt_f4(x):
     """Alt+F4 in the middle of a 5 s flood of CLIPBOARD requests ends the program within 2 s,
     exit code 0."""
     app, _ = copied_at_menu(x)
-    flooder = Child(x, "--flood", 5, BACKLOG_LIMIT * harness.TIME_SCALE)
+    flooder = Child(x, "--flood", 5, backlog_limit())
     try:
         time.sleep(1.5)
         ends_by_alt_f4(x, app, "menu, 5 s flood of requests", 2)
@@ -275,7 +280,7 @@ def test_flood_server_gone(x):
     faults = []
     try:
         app, _ = copied_at_menu(x)
-        flooder = Child(x, "--flood", 3, BACKLOG_LIMIT * harness.TIME_SCALE)
+        flooder = Child(x, "--flood", 3, backlog_limit())
         killer = XClient(x.display)
         try:
             time.sleep(0.5)
@@ -303,7 +308,7 @@ def test_flood_server_gone(x):
             app, flooder = None, None
             try:
                 app, _ = copied_at_menu(x)
-                flooder = Child(x, "--flood", 5, BACKLOG_LIMIT * harness.TIME_SCALE)
+                flooder = Child(x, "--flood", 5, backlog_limit())
                 time.sleep(0.5 + 0.2 * run)
                 x.proc.kill()
                 x.proc.wait(5)

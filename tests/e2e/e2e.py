@@ -15,9 +15,9 @@ import time
 
 import harness
 from harness import (App, Failure, Image, Skip, Xvfb, check, check_sanitizer_output, clipboard,
-                     geometry, ink_mask, menu_page, preload_environment, sanitizer_environment,
-                     scene_page, screenshot, send_delete_window, wait_clipboard, wait_for_screen,
-                     wait_until)
+                     cpu_seconds, dialog_window, drawn_text_mask, geometry, ink_mask, menu_page,
+                     preload_environment, sanitizer_environment, scene_page, screenshot,
+                     send_delete_window, wait_clipboard, wait_for_screen, wait_until)
 
 
 # ---- Tests ----------------------------------------------------------------------------------
@@ -271,23 +271,6 @@ def test_notation_clipboard(x):
         app.stop()
 
 
-def cpu_seconds(pid, thread=None):
-    """CPU time of the process, or of its threads named `thread`."""
-    paths = ["/proc/%d/stat" % pid]
-    if thread:
-        paths = []
-        for task in os.listdir("/proc/%d/task" % pid):
-            with open("/proc/%d/task/%s/comm" % (pid, task)) as f:
-                if f.read().strip() == thread:
-                    paths.append("/proc/%d/task/%s/stat" % (pid, task))
-    total = 0
-    for path in paths:
-        with open(path) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        total += int(fields[11]) + int(fields[12])
-    return total / os.sysconf("SC_CLK_TCK")
-
-
 def test_idle_cpu(x):
     """At a waiting screen the whole process (the logic waiting for a key, the event loop, the
     display's pacing, the clipboard, GL) uses at most 2% of one core over 10 s; the logic
@@ -344,24 +327,6 @@ def test_clock_changes(x):
                            "the page to change on screen (%s clock)" % name)
         finally:
             app.stop()
-
-
-def drawn_text_mask(x, text, width, height):
-    """What the X server draws for `text` in the core font "fixed", as ink_mask gives it: the
-    message box draws its lines with that font, so the same server draws the same pixels."""
-    pixels = harness.drawn_text(x, text, width, height)
-    row = 4 * width
-    return ink_mask(width, height, lambda px, py: not any(
-        pixels[py * row + 4 * px:py * row + 4 * px + 3]))
-
-
-def dialog_window(x):
-    """The id of a window of the dialog type, or None."""
-    for window in x.run("xdotool", "search", "--name", ".", check_rc=False).split():
-        kind = x.run("xprop", "-id", window, "_NET_WM_WINDOW_TYPE", check_rc=False)
-        if "_NET_WM_WINDOW_TYPE_DIALOG" in kind:
-            return window
-    return None
 
 
 def test_glew_failure(x):

@@ -20,13 +20,14 @@ from harness.pictures import (LIGHT_CYAN, PALETTE, PALETTE_RGB, Image, dumped_pa
                               ink_mask, menu_page, scene_page, screenshot, stretched,
                               wait_for_screen)
 from harness.programs import (SANITIZER_REPORT, STARTED, App, Child, Xvfb,
-                              check_sanitizer_output, ended_within, preload_environment,
-                              sanitizer_environment, stop_process, time_exit)
+                              check_sanitizer_output, cpu_seconds, dialog_window, ended_within,
+                              preload_environment, sanitizer_environment, stop_process,
+                              time_exit)
 from harness.run import HERE, SKIP, TMP, Failure, Skip, check, main, sanitizer_of, wait_until
 from harness.screen import (END_STATES, GAMES, copied_at_menu, copy_at_menu, load_font,
                             placement_games, reach, refresh_time, row_text, screen_state,
                             settled_state, show_notation, start_program, wait_state)
-from harness.xclient import XClient, drawn_text, send_delete_window
+from harness.xclient import XClient, drawn_text, drawn_text_mask, send_delete_window
 
 LOST = "quordel: the connection to the display was lost"
 

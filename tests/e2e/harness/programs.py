@@ -223,3 +223,29 @@ class Child:
     def stop(self):
         stop_process(self.proc)
         self.read(0.5)
+
+
+def cpu_seconds(pid, thread=None):
+    """CPU time of the process, or of its threads named `thread`."""
+    paths = ["/proc/%d/stat" % pid]
+    if thread:
+        paths = []
+        for task in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/comm" % (pid, task)) as f:
+                if f.read().strip() == thread:
+                    paths.append("/proc/%d/task/%s/stat" % (pid, task))
+    total = 0
+    for path in paths:
+        with open(path) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        total += int(fields[11]) + int(fields[12])
+    return total / os.sysconf("SC_CLK_TCK")
+
+
+def dialog_window(x):
+    """The id of a window of the dialog type, or None."""
+    for window in x.run("xdotool", "search", "--name", ".", check_rc=False).split():
+        kind = x.run("xprop", "-id", window, "_NET_WM_WINDOW_TYPE", check_rc=False)
+        if "_NET_WM_WINDOW_TYPE_DIALOG" in kind:
+            return window
+    return None

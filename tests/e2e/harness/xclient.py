@@ -8,7 +8,7 @@ from Xlib import XK, X, display, error
 from Xlib.ext import xtest
 from Xlib.protocol import event, request
 
-from harness.pictures import Image
+from harness.pictures import Image, ink_mask
 from harness.run import Failure, check
 
 # This client's requests name no time of their own: the server takes the current one.
@@ -197,3 +197,12 @@ def drawn_text(x, text, width, height):
         return image.data
     finally:
         client.close()
+
+
+def drawn_text_mask(x, text, width, height):
+    """What the X server draws for `text` in the core font "fixed", as ink_mask gives it: the
+    message box draws its lines with that font, so the same server draws the same pixels."""
+    pixels = drawn_text(x, text, width, height)
+    row = 4 * width
+    return ink_mask(width, height, lambda px, py: not any(
+        pixels[py * row + 4 * px:py * row + 4 * px + 3]))
