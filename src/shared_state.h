@@ -1,5 +1,9 @@
-// The program's shared variables. Routines take no arguments and meet only here. Every whole
-// number is 16-bit signed and starts at 0; reset_shared_state() puts them back there.
+// The program's shared variables. What changes while a game runs (the rolls, the stored pairs
+// and their squares, the counters, the colours, the cell origin) lives only here, and the
+// routines meet through it. An argument carries only what a call keeps fixed: a game's record,
+// rules or display settings (run_game_screen, place_pair, draw_pair), a picture's table and
+// colour slot, or the side and pair being placed. Every whole number here is 16-bit signed and
+// starts at 0; reset_shared_state() puts them back there.
 #pragma once
 
 #include <cstddef>
@@ -70,9 +74,11 @@ inline constexpr BoardSize draughts_board_size{10, 10};
 
 struct PieceRoll {
   std::int16_t kind = 0, file = 0, rank = 0;
+  constexpr bool operator==(const PieceRoll&) const = default;
 };
 struct Pair {
   PieceRoll white, black;
+  constexpr bool operator==(const Pair&) const = default;
 };
 
 inline constexpr int pair_count = 4;

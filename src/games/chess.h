@@ -24,8 +24,10 @@ static_assert(chess_pawn_distances == std::array<std::int16_t, 2>{7, 9});
 inline constexpr KingsTest chess_kings_apart = kings_apart<largest_step(chess_board_size)>;
 static_assert(largest_step(chess_board_size) == 9);
 
-// Meant: with up to 8 and the diagonal from 18, a Queen or Bishop may stand on the king's up-right
-// neighbour (9) and on the other diagonal beyond the neighbours, as the rules were given.
+// Meant: a Queen or Bishop is refused within 8 numbers of the king and 2 to 7 steps along the
+// diagonal where file and rank grow together (18 to 63), and by no other difference; the Queen
+// also keeps off the king's file and rank. So both may stand on the king's two neighbours along
+// that diagonal (9) and on the other diagonal beyond the neighbours (14, 21, ...).
 constexpr bool chess_near_king(const RuleContext& c) { return c.king_distance <= 8; }
 constexpr bool chess_bishop_rejects(const RuleContext& c) {
   return chess_near_king(c) || is_one_of(c.king_distance, chess_diagonal_distances);

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/window/window_program.h"
 #include "shell/shell.h"
 #include "support/headless.h"
+#include "window/window_program.h"
 
 namespace quordel {
 namespace {

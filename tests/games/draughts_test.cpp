@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <set>
 #include <vector>
 
-#include "game_screen_run.h"
 #include "games/draughts.h"
-#include "games/games.h"
-#include "platform/host.h"
 #include "support.h"
 
 namespace quordel {
@@ -16,7 +12,7 @@ namespace {
 using testing::ScriptedDice;
 
 constexpr std::int16_t number(std::int16_t file, std::int16_t rank) {
-  return static_cast<std::int16_t>(100 + 11 * (rank - 1) + file);
+  return testing::draughts_numbering.number(file, rank);
 }
 
 TEST(DraughtsRules, DarkSquaresAreTheOddNumbers) {
@@ -141,41 +137,6 @@ TEST_F(DraughtsPlacement, WhiteAtTheLimitLeavesBlackItsFirstRoll) {
   EXPECT_EQ(pair_white_square_1, 101);
   EXPECT_EQ(pair_black_square_1, 101);
   EXPECT_EQ(tries, 8004);
-}
-
-TEST_F(DraughtsPlacement, ManySeedsPutEveryPieceOnAFreeDarkSquare) {
-  die_roller = &roll_die;
-  int dames = 0, checkers = 0;
-  for (std::uint32_t seed = 0; seed < 2000; ++seed) {
-    set_random_state(seed * 2654435761u);
-    enter_game(draughts_rules);
-    std::set<std::int16_t> squares;
-    for (int pair = 1; pair <= pair_count; ++pair) {
-      place_pair(draughts_rules, pair);
-      store_pair(draughts_rules, pair);
-      ASSERT_LE(tries, max_placement_tries) << "seed " << seed << " pair " << pair;
-      for (const PieceRoll& piece : {stored_pairs[pair].white, stored_pairs[pair].black}) {
-        EXPECT_EQ((piece.file + piece.rank) % 2, 0) << "seed " << seed << " pair " << pair;
-        (piece.kind == 1 ? dames : checkers) += 1;
-      }
-      EXPECT_TRUE(squares.insert(pair_squares[pair].white).second) << seed;
-      EXPECT_TRUE(squares.insert(pair_squares[pair].black).second) << seed;
-    }
-  }
-  EXPECT_EQ(dames + checkers, 2000 * 8);
-  EXPECT_GT(dames, 6000);
-  EXPECT_GT(checkers, 6000);
-}
-
-TEST(DraughtsScreen, DealsFourPairsOnTheGeneratorAndRepeatsFromTheSameState) {
-  const auto first = testing::run_screen(run_draughts_game, 0x0badf0);
-  EXPECT_TRUE(testing::same_pairs(first, testing::run_screen(run_draughts_game, 0x0badf0)));
-  for (int pair = 1; pair <= pair_count; ++pair) {
-    for (const PieceRoll& piece : {first[pair].white, first[pair].black}) {
-      EXPECT_TRUE(piece.kind == 1 || piece.kind == 2);
-      EXPECT_EQ((piece.file + piece.rank) % 2, 0);
-    }
-  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "shell/shell.h"
 #include "support.h"
 #include "support/headless.h"
+#include "support/position.h"
 
 namespace quordel {
 namespace {
@@ -21,27 +22,8 @@ std::int16_t counted_die(std::int16_t first, std::int16_t count) {
   return roll_die(first, count);
 }
 
-struct StoredPosition {
-  Pair pairs[pair_count + 1];
-  bool operator==(const StoredPosition& other) const {
-    for (int p = 1; p <= pair_count; ++p)
-      for (auto side : {&Pair::white, &Pair::black}) {
-        const PieceRoll &a = pairs[p].*side, &b = other.pairs[p].*side;
-        if (a.kind != b.kind || a.file != b.file || a.rank != b.rank) return false;
-      }
-    return true;
-  }
-};
-StoredPosition stored_position() {
-  StoredPosition position;
-  std::copy(std::begin(stored_pairs), std::end(stored_pairs), position.pairs);
-  return position;
-}
-bool pair_is_empty(int pair) {
-  const Pair& p = stored_pairs[pair];
-  return p.white.kind == 0 && p.white.file == 0 && p.white.rank == 0 && p.black.kind == 0 &&
-         p.black.file == 0 && p.black.rank == 0;
-}
+using testing::stored_position;
+bool pair_is_empty(int pair) { return stored_pairs[pair] == Pair{}; }
 
 constexpr std::uint32_t some_state = 0x3A17C5;
 
@@ -92,7 +74,7 @@ TEST_F(FrameTest, SpaceAfterPairFourChangesNothing) {
   const auto state = random_state();
   run.push_keys("  ");
   ASSERT_TRUE(run.wait_idle());
-  EXPECT_TRUE(stored_position() == position);
+  EXPECT_EQ(stored_position(), position);
   EXPECT_EQ(random_state(), state);
   EXPECT_TRUE(run.page() == page);
   run.push_keys("\x1b");
@@ -110,7 +92,7 @@ TEST_F(FrameTest, EnterShowsTheNotationAndDealsNothing) {
   ASSERT_TRUE(run.wait_idle());
   run.push_keys("\rab");
   ASSERT_TRUE(run.wait_idle());
-  EXPECT_TRUE(stored_position() == position);
+  EXPECT_EQ(stored_position(), position);
   EXPECT_EQ(random_state(), state);
   EXPECT_TRUE(pair_is_empty(3));
   run.push_keys(" ");
@@ -148,31 +130,6 @@ TEST_F(FrameTest, KeysTypedAheadAreReadInOrder) {
   EXPECT_FALSE(pair_is_empty(3));
   EXPECT_TRUE(pair_is_empty(4));
 }
-
-}  // namespace
-
-// Two games from the same generator state place the same four pairs, whichever ran between.
-TEST(FrameRepeat, SameGeneratorStateSamePosition) {
-  StoredPosition first;
-  for (std::uint32_t state : {some_state, 0x123456u, some_state}) {
-    HeadlessRunner run;
-    set_random_state(state);
-    run.start([] {
-      fill_square_tables();
-      run_chess_game();
-    });
-    run.push_keys("   ");
-    ASSERT_TRUE(run.wait_idle());
-    const auto position = stored_position();
-    if (state == some_state && first.pairs[1].white.kind == 0) first = position;
-    EXPECT_EQ(position == first, state == some_state);
-  }
-}
-
-}  // namespace quordel
-
-namespace quordel {
-namespace {
 
 // From the start menu: "1" and "2" open the Chess and Makruk screens on the shell's tables,
 // and Escape leads back to the menu.

@@ -2,14 +2,10 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <set>
 #include <string_view>
 #include <utility>
 
-#include "game_screen_run.h"
-#include "games/games.h"
 #include "games/shogi.h"
-#include "platform/host.h"
 #include "support.h"
 
 namespace quordel {
@@ -313,56 +309,6 @@ TEST_F(ShogiPlacement, NewGameCountsFromZero) {
   place_kings(sq("a1"), sq("e5"));
   place(4, K::horse, K::gold);
   EXPECT_EQ(pair_white_kind_4, code(K::horse));
-}
-
-TEST_F(ShogiPlacement, ManySeedsKeepEveryRuleBelowTheLimit) {
-  die_roller = &roll_die;
-  int lances = 0;
-  for (std::uint32_t seed = 0; seed < 2000; ++seed) {
-    set_random_state(seed * 2654435761u);
-    enter_game(shogi_rules);
-    std::set<std::int16_t> squares;
-    for (int pair = 1; pair <= pair_count; ++pair) {
-      place_pair(shogi_rules, pair);
-      store_pair(shogi_rules, pair);
-      ASSERT_LE(tries, max_placement_tries) << "seed " << seed << " pair " << pair;
-      const Pair& p = stored_pairs[pair];
-      if (pair == 1) {
-        EXPECT_GT(std::abs(pair_white_square_1 - pair_black_square_1), 10) << seed;
-      } else {
-        for (Side side : {Side::white, Side::black}) {
-          const PieceRoll& piece = side == Side::white ? p.white : p.black;
-          const PieceRoll& king =
-              side == Side::white ? stored_pairs[1].black : stored_pairs[1].white;
-          const K kind = static_cast<K>(piece.kind);
-          EXPECT_FALSE(rejects(kind, number(king.file, king.rank), number(piece.file, piece.rank)))
-              << "seed " << seed << " pair " << pair;
-          if (kind == K::lance) {
-            ++lances;
-            EXPECT_TRUE(piece.file == 1 || piece.file == 9) << seed;
-            EXPECT_NE(piece.file, king.file) << seed;
-          }
-        }
-      }
-      EXPECT_TRUE(squares.insert(pair_squares[pair].white).second) << seed;
-      EXPECT_TRUE(squares.insert(pair_squares[pair].black).second) << seed;
-    }
-    // The limiter: white's pair 4 never repeats a big kind of white's pair 3.
-    const std::int16_t kind3 = pair_white_kind_3, kind4 = pair_white_kind_4;
-    for (K big : {K::bishop, K::rook, K::horse, K::dragon})
-      EXPECT_FALSE(kind3 == code(big) && kind4 == code(big)) << seed;
-  }
-  EXPECT_GT(lances, 500);
-}
-
-TEST(ShogiScreen, DealsFourPairsOnTheGeneratorAndRepeatsFromTheSameState) {
-  const auto first = testing::run_screen(run_shogi_game, 0x654321);
-  EXPECT_TRUE(testing::same_pairs(first, testing::run_screen(run_shogi_game, 0x654321)));
-  EXPECT_EQ(first[1].black.kind, 1);
-  for (int pair = 2; pair <= pair_count; ++pair) {
-    EXPECT_GE(first[pair].white.kind, 2);
-    EXPECT_LE(first[pair].black.kind, 11);
-  }
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ class GameTest : public ::testing::Test {
   void TearDown() override { die_roller = &roll_die; }
 };
 
-// Square numbers of a board `width` files wide as the tests expect them: 100 + width x (rank - 1)
-// + file. Draughts, which skips a number after each rank, has its own.
+// Square numbers as the tests expect them, `width` numbers to a rank: 100 + width x (rank - 1)
+// + file. That is the board's width, save in Draughts, which skips a number after each rank.
 struct Numbering {
   std::int16_t width;
   constexpr std::int16_t number(std::int16_t file, std::int16_t rank) const {
@@ -71,7 +71,8 @@ struct Numbering {
   }
 };
 inline constexpr Numbering chess_numbering{8};
-inline constexpr Numbering nine_wide{9};  // Xiangqi and Shogi
+inline constexpr Numbering nine_wide{9};            // Xiangqi and Shogi
+inline constexpr Numbering draughts_numbering{11};  // ten files wide
 
 inline constexpr std::int16_t chess_number(std::int16_t file, std::int16_t rank) {
   return chess_numbering.number(file, rank);

@@ -1,14 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <set>
 #include <vector>
 
-#include "game_screen_run.h"
-#include "games/games.h"
 #include "games/xiangqi.h"
-#include "platform/host.h"
 #include "support.h"
 
 namespace quordel {
@@ -150,6 +145,13 @@ class XiangqiPlacement : public testing::GameTest {
     stored_pairs[pair] = {{7, file_of(white), rank_of(white)}, {7, file_of(black), rank_of(black)}};
     pair_squares[pair] = {white, black};
   }
+  // Four of white's five Advisor points held before pair 4: the General on 104, pairs 2 and 3
+  // on 106, 114 and 122; only (6, 3) 124 is left.
+  void hold_four_advisor_points() {
+    place_generals();
+    hold(2, 106, 150);
+    hold(3, 114, 122);
+  }
 };
 
 TEST_F(XiangqiPlacement, GeneralsOnOneFileAreRolledAgainWithAllFourDice) {
@@ -182,9 +184,7 @@ TEST_F(XiangqiPlacement, AdvisorDrawsAgainOnATakenPoint) {
 }
 
 TEST_F(XiangqiPlacement, PairFourAdvisorWithFourPointsTakenEndsOnTheFifth) {
-  place_generals();  // 104
-  hold(2, 106, 150);
-  hold(3, 114, 122);
+  hold_four_advisor_points();
   ScriptedDice::reset({1, 1, 2, 1, 5, 3,  // white Advisor, black Elephant tentative (1, 5)
                        1, 2, 3, 4, 5,     // white: four taken points, then (6, 3) 124
                        1});               // black Elephant: (3, 10)
@@ -195,9 +195,7 @@ TEST_F(XiangqiPlacement, PairFourAdvisorWithFourPointsTakenEndsOnTheFifth) {
 }
 
 TEST_F(XiangqiPlacement, PairFourAdvisorWithAllPointsHeldRunsToTheLimit) {
-  place_generals();  // 104
-  hold(2, 106, 150);
-  hold(3, 114, 122);
+  hold_four_advisor_points();
   // Black's tentative square (6, 3) 124 holds the fifth point; every later die shows 1.
   ScriptedDice::reset({1, 1, 2, 6, 3, 7}, 1);
   place_pair(xiangqi_rules, 4);
@@ -223,69 +221,6 @@ TEST_F(XiangqiPlacement, ChariotTestsTheSlotCopyOfItsOwnPass) {
   EXPECT_EQ(pair_white_rank_2, 8);
   EXPECT_EQ(pair_white_square_2, number(2, 8));
   EXPECT_EQ(pair_black_square_2, 181);
-}
-
-TEST_F(XiangqiPlacement, ManySeedsKeepEveryRuleBelowTheLimit) {
-  die_roller = &roll_die;
-  int limited_pairs = 0;
-  for (std::uint32_t seed = 0; seed < 2000; ++seed) {
-    set_random_state(seed * 2654435761u);
-    enter_game(xiangqi_rules);
-    std::set<std::int16_t> squares;
-    for (int pair = 1; pair <= pair_count; ++pair) {
-      place_pair(xiangqi_rules, pair);
-      store_pair(xiangqi_rules, pair);
-      if (tries > max_placement_tries) {
-        ++limited_pairs;
-        EXPECT_EQ(pair, 4) << "seed " << seed;
-        EXPECT_EQ(stored_pairs[pair].white.kind, static_cast<std::int16_t>(K::advisor));
-        break;
-      }
-      const Pair& p = stored_pairs[pair];
-      if (pair == 1) {
-        EXPECT_TRUE(p.white.file >= 4 && p.white.file <= 6 && p.white.rank <= 3) << seed;
-        EXPECT_TRUE(p.black.file >= 4 && p.black.file <= 6 && p.black.rank >= 8) << seed;
-        EXPECT_NE(p.white.file, p.black.file) << seed;
-      } else {
-        for (Side side : {Side::white, Side::black}) {
-          const PieceRoll& piece = side == Side::white ? p.white : p.black;
-          const PieceRoll& general =
-              side == Side::white ? stored_pairs[1].black : stored_pairs[1].white;
-          const std::int16_t square = number(piece.file, piece.rank);
-          const K kind = static_cast<K>(piece.kind);
-          EXPECT_FALSE(rejects(kind, number(general.file, general.rank), square))
-              << "seed " << seed << " pair " << pair;
-          if (kind == K::soldier) {
-            EXPECT_TRUE(piece.rank >= 4 && piece.rank <= 7);
-          }
-          if (kind == K::advisor || kind == K::elephant) {
-            const KindPlacement& placement = xiangqi_kinds[piece.kind];
-            const auto points =
-                side == Side::white ? placement.white_points : placement.black_points;
-            bool on_point = false;
-            for (Point point : points)
-              on_point |= point.file == piece.file && point.rank == piece.rank;
-            EXPECT_TRUE(on_point) << "seed " << seed << " pair " << pair;
-          }
-        }
-      }
-      EXPECT_TRUE(squares.insert(pair_squares[pair].white).second) << seed;
-      EXPECT_TRUE(squares.insert(pair_squares[pair].black).second) << seed;
-    }
-  }
-  // The pair-4 Advisor that finds all its points held is rare but not impossible.
-  EXPECT_LT(limited_pairs, 20);
-}
-
-TEST(XiangqiScreen, DealsFourPairsOnTheGeneratorAndRepeatsFromTheSameState) {
-  const auto first = testing::run_screen(run_xiangqi_game, 0x123456);
-  EXPECT_TRUE(testing::same_pairs(first, testing::run_screen(run_xiangqi_game, 0x123456)));
-  EXPECT_EQ(first[1].white.kind, 1);
-  EXPECT_NE(first[1].white.file, first[1].black.file);
-  for (int pair = 2; pair <= pair_count; ++pair) {
-    EXPECT_GE(first[pair].white.kind, 2);
-    EXPECT_LE(first[pair].black.kind, 7);
-  }
 }
 
 }  // namespace

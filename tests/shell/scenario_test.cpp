@@ -8,6 +8,7 @@
 #include "shared_state.h"
 #include "shell/shell.h"
 #include "support/headless.h"
+#include "support/position.h"
 
 namespace quordel {
 namespace {
@@ -52,22 +53,9 @@ std::string expected_text(int game, const GameCase& g) {
   return text;
 }
 
-std::vector<Pair> stored_position() { return {stored_pairs + 1, stored_pairs + pair_count + 1}; }
-
-bool same(const std::vector<Pair>& a, const std::vector<Pair>& b) {
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const PieceRoll pieces[] = {a[i].white, a[i].black, b[i].white, b[i].black};
-    for (int s = 0; s < 2; ++s) {
-      const PieceRoll &x = pieces[s], &y = pieces[s + 2];
-      if (x.kind != y.kind || x.file != y.file || x.rank != y.rank) return false;
-    }
-  }
-  return true;
-}
-
 // One run: the digit, three Spaces, Enter, a key, a key, Escape, Escape, a key. Returns the
 // position it dealt.
-std::vector<Pair> play(int game, double time_of_day) {
+testing::Position play(int game, double time_of_day) {
   const GameCase& g = games[game];
   HeadlessRunner run;
   set_time_of_day_source([time_of_day] { return time_of_day; });
@@ -86,7 +74,7 @@ std::vector<Pair> play(int game, double time_of_day) {
   EXPECT_EQ(row.find_first_not_of(' '), static_cast<std::size_t>(g.text_column - 1));
   EXPECT_EQ(page.cell_foreground(2, g.text_column), 12);
 
-  const auto position = stored_position();
+  const auto position = testing::stored_position();
   run.push_keys("y\x1b\x1b");
   EXPECT_TRUE(run.wait_idle());
   EXPECT_EQ(run.page().text_row(30).substr(0, 25), "Press any key to continue");
@@ -99,12 +87,12 @@ TEST(Scenario, EachGameDealsFourPairsCopiesTheirTextAndEnds) {
   for (int game = 0; game < game_count; ++game) {
     SCOPED_TRACE(games[game].key);
     const auto first = play(game, 43210.5);
-    for (const Pair& pair : first) {
-      EXPECT_NE(pair.white.kind, 0);
-      EXPECT_NE(pair.black.kind, 0);
+    for (int pair = 1; pair <= pair_count; ++pair) {
+      EXPECT_NE(first[pair].white.kind, 0);
+      EXPECT_NE(first[pair].black.kind, 0);
     }
-    EXPECT_TRUE(same(play(game, 43210.5), first)) << "the same time of day deals the same pairs";
-    EXPECT_FALSE(same(play(game, 43211.5), first)) << "another time of day deals others";
+    EXPECT_EQ(play(game, 43210.5), first) << "the same time of day deals the same pairs";
+    EXPECT_NE(play(game, 43211.5), first) << "another time of day deals others";
   }
 }
 

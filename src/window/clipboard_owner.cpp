@@ -1,4 +1,4 @@
-#include "platform/window/clipboard_owner.h"
+#include "window/clipboard_owner.h"
 
 #include <poll.h>
 #include <xcb/xcb.h>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,9 @@ namespace {
 constexpr std::size_t max_multiple_pairs = 8192;
 // The pairs are read in pieces of this many 32-bit values.
 constexpr std::uint32_t property_piece = 4096;
+// Target names remembered at most: enough for the longest MULTIPLE, bounded against a client
+// that makes up new atoms without end.
+constexpr std::size_t max_known_names = 2 * max_multiple_pairs;
 constexpr std::uint32_t none = XCB_NONE;
 constexpr std::uint32_t string_atom = XCB_ATOM_STRING;
 
@@ -46,6 +50,44 @@ std::string to_latin1(const std::string& utf8) {
   return out;
 }
 
+bool same_letters(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::string_view trimmed(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// Toolkits spell the MIME type of plain text in UTF-8 in more than one way: the type, the
+// parameter's name and the charset are all case-insensitive, space may surround the parts and
+// the value may be quoted. Any other parameter asks for something we do not offer.
+bool names_plain_text(std::string_view name) {
+  const auto semicolon = name.find(';');
+  if (!same_letters(trimmed(name.substr(0, semicolon)), "text/plain")) return false;
+  if (semicolon == std::string_view::npos) return true;
+  const std::string_view parameter = name.substr(semicolon + 1);
+  const auto equals = parameter.find('=');
+  if (equals == std::string_view::npos ||
+      !same_letters(trimmed(parameter.substr(0, equals)), "charset")) {
+    return false;
+  }
+  std::string_view value = trimmed(parameter.substr(equals + 1));
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+    value = value.substr(1, value.size() - 2);
+  }
+  return same_letters(value, "utf-8");
+}
+
+// Server times wrap around after 49.7 days; a time is earlier when it lies less than half the
+// range behind.
+bool earlier(std::uint32_t time, std::uint32_t than) {
+  return static_cast<std::int32_t>(time - than) < 0;
+}
+
 }  // namespace
 
 ClipboardOwner::~ClipboardOwner() { close(); }
@@ -64,6 +106,13 @@ bool ClipboardOwner::open() {
   window_ = xcb_generate_id(requests_);
   xcb_create_window(requests_, XCB_COPY_FROM_PARENT, window_, root, -10, -10, 1, 1, 0,
                     XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+  // Beside errors, its property changes, which bring the server's time, are the only events
+  // that come to the answers connection.
+  stamp_window_ = xcb_generate_id(answers_);
+  const std::uint32_t property_changes = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_create_window(answers_, XCB_COPY_FROM_PARENT, stamp_window_, root, -10, -10, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                    &property_changes);
   atoms_ = {intern("CLIPBOARD"),
             intern("TARGETS"),
             intern("UTF8_STRING"),
@@ -74,7 +123,9 @@ bool ClipboardOwner::open() {
             intern("ATOM_PAIR"),
             intern("CLIPBOARD_MANAGER"),
             intern("SAVE_TARGETS"),
-            intern("QUORDEL_SAVE_TARGETS")};
+            intern("QUORDEL_SAVE_TARGETS"),
+            intern("TIMESTAMP"),
+            intern("QUORDEL_TIME_STAMP")};
   xcb_flush(requests_);
   return !broken();
 }
@@ -108,12 +159,33 @@ std::uint32_t ClipboardOwner::selection_owner(std::uint32_t selection) {
   return reply ? reply->owner : none;
 }
 
+// Appending nothing to a property of our own is the one way to learn the server's time: the
+// notification of the change carries it. Asked on the quiet connection, it never waits behind a
+// flood. XCB_CURRENT_TIME when the connection broke.
+std::uint32_t ClipboardOwner::server_time() {
+  xcb_change_property(answers_, XCB_PROP_MODE_APPEND, stamp_window_, atoms_.stamp_property,
+                      XCB_ATOM_INTEGER, 32, 0, nullptr);
+  xcb_flush(answers_);
+  // Errors of answers to requestors that have gone away may come first: no fault of ours.
+  while (const Reply<xcb_generic_event_t> event{xcb_wait_for_event(answers_)}) {
+    if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) continue;
+    const auto& notify = *reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+    if (notify.window == stamp_window_ && notify.atom == atoms_.stamp_property) return notify.time;
+  }
+  return XCB_CURRENT_TIME;
+}
+
 void ClipboardOwner::take(std::string text) {
   if (broken()) return;
   text_ = std::move(text);
-  // With the current time the server always grants the selection; a later owner's taking it
-  // comes as a SelectionClear.
-  xcb_set_selection_owner(requests_, window_, atoms_.clipboard, XCB_CURRENT_TIME);
+  // Taken at a real time, not CurrentTime, so that TIMESTAMP has an answer and a request meant
+  // for an earlier owner can be told apart. Should another client take the CLIPBOARD between
+  // our reading the time and our taking it, the server leaves it with that later owner, and no
+  // request comes to us.
+  const std::uint32_t time = server_time();
+  if (broken()) return;
+  taken_at_ = time;
+  xcb_set_selection_owner(requests_, window_, atoms_.clipboard, time);
   xcb_flush(requests_);
   owning_ = true;
 }
@@ -132,7 +204,8 @@ bool ClipboardOwner::serve(int limit) {
     handle(reinterpret_cast<const std::uint8_t*>(event.get()));
   }
   xcb_flush(answers_);
-  // Only errors arrive there, of answers to requestors that have gone away: no fault of ours.
+  // Only errors arrive there (time stamps are read where they are asked for), of answers to
+  // requestors that have gone away: no fault of ours.
   while (const Reply<xcb_generic_event_t> error{xcb_poll_for_event(answers_)}) {
   }
   return more;
@@ -174,7 +247,10 @@ void ClipboardOwner::answer_request(const std::uint8_t* event) {
   // Clients older than the ICCCM's second edition name no property: use the target.
   const std::uint32_t property =
       request.property == XCB_ATOM_NONE ? request.target : request.property;
-  if (owning_ && request.selection == atoms_.clipboard && request.owner == window_) {
+  // A request stamped before we took the CLIPBOARD was meant for an earlier owner; CurrentTime
+  // asks for whatever is there now.
+  const bool stale = request.time != XCB_CURRENT_TIME && earlier(request.time, taken_at_);
+  if (owning_ && !stale && request.selection == atoms_.clipboard && request.owner == window_) {
     if (request.target == atoms_.multiple) {
       // MULTIPLE needs the requestor's list of pairs, so it never comes without a property.
       if (request.property != XCB_ATOM_NONE &&
@@ -193,15 +269,20 @@ void ClipboardOwner::answer_request(const std::uint8_t* event) {
 bool ClipboardOwner::convert(std::uint32_t requestor, std::uint32_t target,
                              std::uint32_t property) {
   if (target == atoms_.targets) {
-    const std::array<std::uint32_t, 7> offered = {
+    const std::array<std::uint32_t, 8> offered = {
         atoms_.targets,    atoms_.utf8_string,     XCB_ATOM_STRING, atoms_.text,
-        atoms_.text_plain, atoms_.text_plain_utf8, atoms_.multiple};
+        atoms_.text_plain, atoms_.text_plain_utf8, atoms_.multiple, atoms_.timestamp};
     xcb_change_property(answers_, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM, 32,
                         static_cast<std::uint32_t>(offered.size()), offered.data());
     return true;
   }
-  if (target == atoms_.utf8_string || target == atoms_.text || target == atoms_.text_plain ||
-      target == atoms_.text_plain_utf8 || target == XCB_ATOM_STRING) {
+  if (target == atoms_.timestamp) {
+    xcb_change_property(answers_, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_INTEGER, 32,
+                        1, &taken_at_);
+    return true;
+  }
+  if (target == atoms_.utf8_string || target == atoms_.text || target == XCB_ATOM_STRING ||
+      is_plain_text(target)) {
     const bool latin1 = target == XCB_ATOM_STRING;
     const std::string bytes = latin1 ? to_latin1(text_) : text_;
     // No incremental transfer: a text too large for one request is refused.
@@ -238,6 +319,7 @@ bool ClipboardOwner::convert_multiple(std::uint32_t requestor, std::uint32_t pro
     offset += count;
   }
   if (pairs.empty() || pairs.size() % 2 != 0) return false;
+  learn_names(pairs);
   for (std::size_t i = 0; i < pairs.size(); i += 2) {
     if (pairs[i] == atoms_.multiple || pairs[i + 1] == XCB_ATOM_NONE ||
         !convert(requestor, pairs[i], pairs[i + 1])) {
@@ -248,6 +330,41 @@ bool ClipboardOwner::convert_multiple(std::uint32_t requestor, std::uint32_t pro
                       type == XCB_ATOM_NONE ? atoms_.atom_pair : type, 32,
                       static_cast<std::uint32_t>(pairs.size()), pairs.data());
   return true;
+}
+
+// Whether the target is text/plain in UTF-8 under another spelling; its name is asked for once.
+bool ClipboardOwner::is_plain_text(std::uint32_t target) {
+  if (target == atoms_.text_plain || target == atoms_.text_plain_utf8) return true;
+  if (target == XCB_ATOM_NONE) return false;
+  if (const auto known = plain_text_names_.find(target); known != plain_text_names_.end()) {
+    return known->second;
+  }
+  const std::uint32_t one[2] = {target, XCB_ATOM_NONE};
+  learn_names(one);
+  const auto known = plain_text_names_.find(target);
+  return known != plain_text_names_.end() && known->second;
+}
+
+// Asks for the names of the targets of (target, property) pairs not known yet, all at once, so
+// that a MULTIPLE of thousands of new targets costs one round trip and not thousands.
+void ClipboardOwner::learn_names(std::span<const std::uint32_t> pairs) {
+  std::vector<std::pair<std::uint32_t, xcb_get_atom_name_cookie_t>> asked;
+  for (std::size_t i = 0; i < pairs.size(); i += 2) {
+    const std::uint32_t target = pairs[i];
+    if (target == XCB_ATOM_NONE || plain_text_names_.contains(target)) continue;
+    asked.emplace_back(target, xcb_get_atom_name(answers_, target));
+  }
+  if (plain_text_names_.size() + asked.size() > max_known_names) plain_text_names_.clear();
+  for (const auto& [target, cookie] : asked) {
+    // An atom that does not exist gets an error, dropped in serve(), and is not remembered: it
+    // may be made later.
+    const Reply<xcb_get_atom_name_reply_t> reply(
+        xcb_get_atom_name_reply(answers_, cookie, nullptr));
+    if (!reply) continue;
+    plain_text_names_[target] = names_plain_text(
+        std::string_view(xcb_get_atom_name_name(reply.get()),
+                         static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get()))));
+  }
 }
 
 void ClipboardOwner::hand_over(Clock::time_point deadline) {

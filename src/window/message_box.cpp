@@ -1,4 +1,4 @@
-#include "platform/window/message_box.h"
+#include "window/message_box.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

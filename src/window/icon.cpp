@@ -1,4 +1,4 @@
-#include "platform/window/icon.h"
+#include "window/icon.h"
 
 #include <cstddef>
 

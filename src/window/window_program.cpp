@@ -1,4 +1,4 @@
-#include "platform/window/window_program.h"
+#include "window/window_program.h"
 
 // clang-format off
 #include <GL/glew.h>
@@ -29,9 +29,9 @@
 
 #include "platform/host.h"
 #include "platform/platform.h"
-#include "platform/window/icon.h"
-#include "platform/window/message_box.h"
-#include "platform/window/x_services.h"
+#include "window/icon.h"
+#include "window/message_box.h"
+#include "window/x_services.h"
 
 namespace quordel {
 

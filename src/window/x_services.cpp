@@ -1,6 +1,6 @@
-#include "platform/window/x_services.h"
+#include "window/x_services.h"
 
-#include "platform/window/clipboard_owner.h"
+#include "window/clipboard_owner.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
