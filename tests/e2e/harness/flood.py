@@ -43,6 +43,11 @@ class Flooder:
         self.sent = self.answered = 0
         self.unread = b""
         self.lost = False
+        self.deadline = 0
+
+    def stop(self):
+        """Ends a flood() that runs on another thread after its current burst."""
+        self.deadline = 0
 
     def receive_exactly(self, size):
         data = b""
@@ -73,13 +78,14 @@ class Flooder:
             self.count(data)
             timeout = 0
 
-    def flood(self, seconds, batch=1000):
-        """Sends requests for `seconds`, reading the answers on the way; False when the
-        connection was lost."""
+    def flood(self, seconds, batch=1000, limit=None):
+        """Sends requests for `seconds` (at most `limit` of them, or until stop()), reading the
+        answers on the way; False when the connection was lost."""
         burst = self.request * batch
-        deadline = time.monotonic() + seconds
+        self.deadline = time.monotonic() + seconds
         try:
-            while time.monotonic() < deadline and not self.lost:
+            while (time.monotonic() < self.deadline and not self.lost and
+                   (limit is None or self.sent < limit)):
                 self.sock.sendall(burst)
                 self.sent += batch
                 self.read(0)

@@ -25,14 +25,15 @@ class XClient:
     gone, an atom that names nothing, both often on purpose) never end the test: the test
     judges the program, not this client."""
 
-    def __init__(self, display_name):
+    def __init__(self, display_name, event_mask=0):
         try:
             self.display = display.Display(display_name)
         except (error.DisplayError, OSError) as e:
             raise Failure("cannot open the display %s from the test: %s" % (display_name, e))
         self.display.set_error_handler(lambda *_: None)
         self.root = self.display.screen().root
-        self.window = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        self.window = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent, X.InputOnly,
+                                              X.CopyFromParent, event_mask=event_mask)
         self.display.flush()
 
     def close(self):
