@@ -3,38 +3,25 @@
 
     clipboard_targets.py TEST BUILD_DIR
 
-Uses e2e.py's machinery. The window probe copies the code of a typed key ("97" for "a"); the
+On the harness (harness/__init__.py). The window probe copies the code of a typed key ("97" for "a"); the
 test then asks the CLIPBOARD for each target through python3-xlib, on a window of its own, and
 reads the answer's property: its type, its format and its value. Server times are read the
 usual way, from the PropertyNotify of an empty append to a property of that window. A flood of
-requests comes from a connection of the test that speaks the protocol itself, and the moment
+requests comes from harness.Flooder, a connection that speaks the protocol itself, and the moment
 the program takes the CLIPBOARD is seen through XFixes.
 """
 
-import re
-import select
-import socket
-import struct
 import sys
 import threading
 import time
 
-import e2e
-from e2e import Failure, check
-from Xlib import X, Xatom, display
+import harness
+from harness import App, Failure, Flooder, XClient, check, print_table, row, wait_clipboard
+from Xlib import X, Xatom
 from Xlib.ext import xfixes
 
 TEXT = "97"  # what the probe copies for the key "a"
 STATE = "probe, text copied"
-ROWS = []  # the fault table: (state, fault, outcome, seconds)
-
-
-def print_table():
-    print("\n%-34s %-34s %-34s %s" % ("state", "fault", "outcome", "time"))
-    for state, fault, outcome, seconds in ROWS:
-        figure = "%.2f s" % seconds if seconds is not None else "-"
-        print("%-34s %-34s %-34s %s" % (state, fault, outcome, figure))
-    print()
 
 
 def outcome_of(answer):
@@ -45,35 +32,22 @@ def outcome_of(answer):
     return "%s/%d" % answer[:2]
 
 
-class Requestor:
+class Requestor(XClient):
     """A client of the display with one window, asking for the CLIPBOARD."""
 
     def __init__(self, x):
-        self.d = display.Display(x.display)
-        self.window = self.d.screen().root.create_window(
-            0, 0, 1, 1, 0, X.CopyFromParent, X.InputOnly, X.CopyFromParent,
-            event_mask=X.PropertyChangeMask)
-        self.d.flush()
-
-    def atom(self, name):
-        return self.d.intern_atom(name)
+        super().__init__(x.display, X.PropertyChangeMask)
 
     def next_event(self, wanted, timeout, what):
-        deadline = time.monotonic() + timeout * e2e.TIME_SCALE
-        while True:
-            while self.d.pending_events():
-                event = self.d.next_event()
-                if wanted(event):
-                    return event
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise Failure("no %s within %s s" % (what, timeout))
-            select.select([self.d.fileno()], [], [], min(left, 0.1))
+        for event in self.events(timeout * harness.TIME_SCALE):
+            if wanted(event):
+                return event
+        raise Failure("no %s within %s s" % (what, timeout))
 
     def server_time(self):
         prop = self.atom("QUORDEL_TEST_TIME")
         self.window.change_property(prop, Xatom.INTEGER, 32, [], X.PropModeAppend)
-        self.d.flush()
+        self.display.flush()
         return self.next_event(lambda e: e.type == X.PropertyNotify and e.atom == prop, 5,
                                "PropertyNotify").time
 
@@ -83,7 +57,7 @@ class Requestor:
         prop = self.atom(prop_name)
         self.window.convert_selection(self.atom("CLIPBOARD"), self.atom(target), prop,
                                       time_stamp)
-        self.d.flush()
+        self.display.flush()
         notify = self.next_event(
             lambda e: e.type == X.SelectionNotify and e.requestor.id == self.window.id, timeout,
             "answer to a request for " + target)
@@ -95,65 +69,35 @@ class Requestor:
     def take_property(self, prop):
         got = self.window.get_full_property(prop, X.AnyPropertyType)
         self.window.delete_property(prop)
-        self.d.flush()
+        self.display.flush()
         check(got is not None, "the answer's property is missing")
-        return self.d.get_atom_name(got.property_type), got.format, got.value
+        return self.display.get_atom_name(got.property_type), got.format, got.value
 
     def close(self):
-        self.d.close()
+        self.display.close()
 
 
 class Flood:
-    """Converts the CLIPBOARD to UTF8_STRING as fast as the server takes the requests, on a
-    connection that speaks the protocol itself (no library reads between two sends), from a
-    window of its own whose answers a thread reads and drops. At most `limit` requests, so
-    that the server holds a bounded backlog however slowly the program serves it."""
+    """Converts the CLIPBOARD to UTF8_STRING as fast as the server takes the requests
+    (harness.Flooder) on a thread of the test, from a window of its own whose answers it reads
+    and drops. At most `limit` requests, so that the server holds a bounded backlog however
+    slowly the program serves it."""
 
     def __init__(self, x, asker, seconds, limit=1000000):
-        number = re.match(r"^[^:]*:(\d+)", x.display)
-        check(number, "display %r" % x.display)
-        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.sock.connect("/tmp/.X11-unix/X" + number.group(1))
-        # Little-endian, protocol 11.0, no authorization (the tests' servers ask for none).
-        self.sock.sendall(struct.pack("<BxHHHHxx", ord("l"), 11, 0, 0, 0))
-        header = self.sock.recv(8, socket.MSG_WAITALL)
-        check(len(header) == 8 and header[0] == 1, "the server refused the raw connection")
-        setup = self.sock.recv(struct.unpack("<H", header[6:8])[0] * 4, socket.MSG_WAITALL)
-        window = struct.unpack("<I", setup[4:8])[0]  # the first id of our resource range
-        # CreateWindow, InputOnly, on the root.
-        self.sock.sendall(struct.pack("<BBHIIhhHHHHII", 1, 0, 8, window,
-                                      asker.d.screen().root.id, 0, 0, 1, 1, 0, 2, 0, 0))
-        self.request = struct.pack("<BxHIIIII", 24, 6, window, asker.atom("CLIPBOARD"),
-                                   asker.atom("UTF8_STRING"), asker.atom("QUORDEL_FLOOD"), 0)
-        self.sent, self.limit = 0, limit
-        self.deadline = time.monotonic() + seconds
-        self.reader = threading.Thread(target=self.drop_answers, daemon=True)
-        self.writer = threading.Thread(target=self.send, daemon=True)
-        self.reader.start()
-        self.writer.start()
+        self.flooder = Flooder(x.display, asker.atom("CLIPBOARD"), asker.atom("UTF8_STRING"),
+                               asker.atom("QUORDEL_FLOOD"))
+        self.thread = threading.Thread(target=self.flooder.flood, args=(seconds,),
+                                       kwargs={"limit": limit}, daemon=True)
+        self.thread.start()
 
-    def drop_answers(self):
-        try:
-            while self.sock.recv(65536):
-                pass
-        except OSError:
-            pass
-
-    def send(self):
-        burst = self.request * 1000
-        try:
-            while time.monotonic() < self.deadline and self.sent < self.limit:
-                self.sock.sendall(burst)
-                self.sent += 1000
-        except OSError:
-            pass
+    @property
+    def sent(self):
+        return self.flooder.sent
 
     def stop(self):
-        self.deadline = 0
-        self.writer.join(10)
-        self.sock.shutdown(socket.SHUT_RDWR)
-        self.reader.join(10)
-        self.sock.close()
+        self.flooder.stop()
+        self.thread.join(10)
+        self.flooder.close()
 
 
 def text_of(answer):
@@ -165,17 +109,17 @@ def test_clipboard_targets(x):
     """Every target that TARGETS lists, and the MIME spellings of plain text in UTF-8 in any
     case, answer with the requested type; TIMESTAMP answers the server time at which the text
     was taken; a request stamped before that time is refused."""
-    app = e2e.App(x, "quordel_window_probe").start()
+    app = App(x, "quordel_window_probe").start()
     asker = Requestor(x)
     try:
         before = asker.server_time()
         app.keys("a")
-        e2e.wait_clipboard(x, TEXT)
+        wait_clipboard(x, TEXT)
         faults = []
 
         targets = asker.convert("TARGETS")
         check(targets and targets[:2] == ("ATOM", 32), "TARGETS answered %r" % (targets,))
-        offered = {asker.d.get_atom_name(a) for a in targets[2]}
+        offered = {asker.display.get_atom_name(a) for a in targets[2]}
         for name in ("TARGETS", "MULTIPLE", "TIMESTAMP", "UTF8_STRING", "STRING", "TEXT",
                      "text/plain", "text/plain;charset=utf-8"):
             if name not in offered:
@@ -183,7 +127,7 @@ def test_clipboard_targets(x):
 
         started = time.monotonic()
         stamp = asker.convert("TIMESTAMP")
-        ROWS.append((STATE, "request: TIMESTAMP", outcome_of(stamp), time.monotonic() - started))
+        row(STATE, "request: TIMESTAMP", outcome_of(stamp), time.monotonic() - started)
         now = asker.server_time()
         if stamp is None:
             faults.append("TIMESTAMP refused")
@@ -219,8 +163,8 @@ def test_clipboard_targets(x):
                     taken: " stamped at the take"}[stamp_time]
             started = time.monotonic()
             answer = asker.convert(target, stamp_time)
-            ROWS.append((STATE, "request: " + target + when, outcome_of(answer),
-                         time.monotonic() - started))
+            row(STATE, "request: " + target + when, outcome_of(answer),
+                time.monotonic() - started)
             if kind is None:
                 if answer is not None:
                     faults.append("%s%s answered %r, expected a refusal" % (target, when, answer))
@@ -238,12 +182,12 @@ def test_clipboard_targets(x):
                                      [asker.atom(n) for pair in pairs for n in pair])
         started = time.monotonic()
         answer = asker.convert("MULTIPLE", prop_name="QUORDEL_TEST_MULTIPLE")
-        ROWS.append((STATE, "MULTIPLE: TIMESTAMP, mixed case", outcome_of(answer),
-                     time.monotonic() - started))
+        row(STATE, "MULTIPLE: TIMESTAMP, mixed case", outcome_of(answer),
+            time.monotonic() - started)
         if answer is None:
             faults.append("MULTIPLE refused")
         else:
-            converted = [asker.d.get_atom_name(a) if a else None for a in answer[2][1::2]]
+            converted = [asker.display.get_atom_name(a) if a else None for a in answer[2][1::2]]
             expected = ["QUORDEL_TEST_1", "QUORDEL_TEST_2", None]
             if converted != expected:
                 faults.append("MULTIPLE converted into %r, expected %r" % (converted, expected))
@@ -269,15 +213,15 @@ def test_take_in_flood(x):
     tells every client who took a selection and when), where a take that waited behind the
     flood would wait for seconds; once the flood has been served, TIMESTAMP answers that same
     time."""
-    app = e2e.App(x, "quordel_window_probe").start()
+    app = App(x, "quordel_window_probe").start()
     asker = Requestor(x)
     flood = None
     try:
         app.keys("a")
-        e2e.wait_clipboard(x, TEXT)
-        check(asker.d.has_extension("XFIXES"), "the server has no XFIXES")
-        asker.d.xfixes_query_version()
-        asker.d.xfixes_select_selection_input(asker.window, asker.atom("CLIPBOARD"),
+        wait_clipboard(x, TEXT)
+        check(asker.display.has_extension("XFIXES"), "the server has no XFIXES")
+        asker.display.xfixes_query_version()
+        asker.display.xfixes_select_selection_input(asker.window, asker.atom("CLIPBOARD"),
                                               xfixes.XFixesSetSelectionOwnerNotifyMask)
         flood = Flood(x, asker, 10)
         time.sleep(0.5)
@@ -290,9 +234,9 @@ def test_take_in_flood(x):
             e.selection_timestamp >= before, 5, "take of the CLIPBOARD after the key").\
             selection_timestamp
         seconds = time.monotonic() - started
-        ROWS.append(("probe, flood of requests", "key: the probe copies",
-                     "taken at a time after the key", seconds))
-        check(seconds <= 2.0 * e2e.TIME_SCALE,
+        row("probe, flood of requests", "key: the probe copies",
+            "taken at a time after the key", seconds)
+        check(seconds <= 2.0 * harness.TIME_SCALE,
               "the copy took the CLIPBOARD %.2f s after the key, in the flood" % seconds)
         flood.stop()
         print("%d requests sent in the flood" % flood.sent)
@@ -300,8 +244,8 @@ def test_take_in_flood(x):
         # The requests that the flood left in the server are served first.
         started = time.monotonic()
         stamp = asker.convert("TIMESTAMP", timeout=60)
-        ROWS.append(("probe, after the flood", "request: TIMESTAMP", outcome_of(stamp),
-                     time.monotonic() - started))
+        row("probe, after the flood", "request: TIMESTAMP", outcome_of(stamp),
+            time.monotonic() - started)
         check(stamp is not None and stamp[:2] == ("INTEGER", 32) and list(stamp[2]) == [taken],
               "TIMESTAMP answered %r, expected %d" % (stamp, taken))
         check(app.proc.poll() is None, "the program ended: %s" % app.stderr())
@@ -313,7 +257,5 @@ def test_take_in_flood(x):
         print_table()
 
 
-TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}
-
 if __name__ == "__main__":
-    sys.exit(e2e.main(TESTS))
+    sys.exit(harness.main())

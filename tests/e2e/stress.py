@@ -3,193 +3,26 @@
 
     stress.py TEST BUILD_DIR
 
-Uses e2e.py's machinery (an X server per test, processes started and stopped by their id,
-bounded waits, exit code 77 for skipped). The screen is read back as text: each 8x16 cell of a
-screenshot is matched against the program's own font (build/generated/font.psf), so a test can
+On the harness (harness/__init__.py), which reads the screen back as text, so that a test can
 tell the menu, a game, the notation's two waits and the end prompt apart, and compare the
 placement text on row 2 with what a paste of the clipboard gives.
 """
 
 import collections
-import ctypes
-import ctypes.util
 import os
 import random
-import re
-import select
 import subprocess
 import sys
 import threading
 import time
 
-import e2e
-from e2e import App, Failure, Skip, Xvfb, check, clipboard, screenshot, wait_until
-
-# ---- The screen as text -----------------------------------------------------------------------
-
-GLYPHS = {}
-
-
-def load_font():
-    path = os.path.join(e2e.BUILD, "generated", "font.psf")
-    if not os.path.exists(path):
-        raise Skip("the embedded font is not in the build")
-    with open(path, "rb") as f:
-        font = f.read()[4:4 + 4096]
-    for code in range(32, 127):
-        GLYPHS.setdefault(font[16 * code:16 * code + 16], chr(code))
-
-
-def row_text(image, row):
-    """Text row `row` (from 1) of a 640x480 screenshot; '?' where a cell shows no character."""
-    text = []
-    top = 16 * (row - 1)
-    lines = [image.pixels[3 * 640 * (top + y):3 * 640 * (top + y + 1)] for y in range(16)]
-    for column in range(80):
-        cell = bytearray(16)
-        for y, line in enumerate(lines):
-            bits = 0
-            for px in range(8):
-                i = 3 * (8 * column + px)
-                if line[i] or line[i + 1] or line[i + 2]:
-                    bits |= 0x80 >> px
-            cell[y] = bits
-        text.append(GLYPHS.get(bytes(cell), "?"))
-    return "".join(text)
-
-
-# Ranks, files and piece letters of the five games, in the menu's order.
-GAMES = {
-    "1": (8, 8, "KQBNRP"),
-    "2": (8, 8, "LSNHBC"),
-    "3": (10, 9, "KAEHRCP"),
-    "4": (9, 9, "KGSBNRLPHDT"),
-    "5": (10, 10, "DC"),
-}
-
-
-def placement_games(text):
-    """The games whose placement text `text` could be: the right count of ranks, each filling
-    the files exactly, only the game's letters, between one and eight pieces."""
-    fits = []
-    for key, (ranks, files, letters) in GAMES.items():
-        parts = text.split("/")
-        if len(parts) != ranks:
-            continue
-        allowed = letters + letters.lower()
-        pieces, good = 0, True
-        for part in parts:
-            tokens = re.findall(r"\d+|.", part)
-            width = 0
-            for token in tokens:
-                if token.isdigit():
-                    width += int(token)
-                elif token in allowed:
-                    width += 1
-                    pieces += 1
-                else:
-                    good = False
-            good = good and width == files
-        if good and 1 <= pieces <= 8:
-            fits.append(key)
-    return fits
-
-
-def screen_state(x):
-    """(state, row 2 text) of the screen: menu, game, prompt (the notation's first wait),
-    notation (its second wait, the text shown), end (end_program's wait) or unknown."""
-    shot = screenshot(x)
-    if shot.width != 640 or shot.height != 480:
-        return "unknown", ""
-    second = row_text(shot, 2)
-    if "Press any key to continue" in row_text(shot, 30):
-        return "end", second
-    if "SPACEBAR - next pair" in second:
-        return "game", second
-    if "Press any key to display the" in second:
-        return "prompt", second
-    words = second.strip()
-    if words and " " not in words and placement_games(words):
-        return "notation", words
-    if "Press number to select game" in row_text(shot, 23):
-        return "menu", second
-    return "unknown", second
-
-
-def wait_state(x, states, timeout=10):
-    last = [None]
-
-    def probe():
-        last[0] = screen_state(x)
-        return last[0] if last[0][0] in states else None
-    try:
-        return wait_until(probe, timeout, "the screen")
-    except Failure:
-        raise Failure("the screen shows %s (row 2 %r), expected %s" % (
-            last[0][0], last[0][1].strip(), "/".join(states)))
-
-
-def settled_state(x, timeout=20):
-    """The state once the screen stopped changing and shows a known state."""
-    previous = [None]
-
-    def probe():
-        shot = screenshot(x)
-        same = previous[0] is not None and shot.pixels == previous[0]
-        previous[0] = shot.pixels
-        if not same:
-            time.sleep(0.15)
-            return None
-        state = screen_state(x)
-        return state if state[0] != "unknown" else None
-    return wait_until(probe, timeout, "the screen to settle in a known state")
-
-
-def start_program(x):
-    load_font()
-    e2e.menu_page()
-    app = App(x, "quordel")
-    wait_state(x, ["menu"], 20)
-    app.start()
-    return app
-
-
-def show_notation(x, app, first_keys=("Return",)):
-    """Types `first_keys` (from a game: Enter), waits for the notation's prompt, then a key.
-    Returns the placement text on row 2 once a paste gives the same text. After the notation's
-    second wait the game screen still shows the text on row 2: the screen alone cannot tell the
-    two apart, so a caller that left the second wait says so with ("space", "Return")."""
-    if first_keys:
-        app.keys(*first_keys)
-    wait_state(x, ["prompt"])
-    app.keys("space")
-    _, text = wait_state(x, ["notation"])
-    e2e.wait_clipboard(x, text)
-    return text
-
-
-# ---- Timing a program's end -------------------------------------------------------------------
-
-def time_exit(app, limit):
-    """Seconds from now until the program ended (None when it did not end within `limit`)."""
-    started = time.monotonic()
-    try:
-        fd = os.pidfd_open(app.proc.pid)
-    except (AttributeError, OSError):
-        fd = None
-    try:
-        while time.monotonic() - started < limit:
-            if fd is not None:
-                select.select([fd], [], [], limit - (time.monotonic() - started))
-            else:
-                time.sleep(0.01)
-            if app.proc.poll() is not None:
-                return time.monotonic() - started
-        return None
-    finally:
-        if fd is not None:
-            os.close(fd)
-
+import harness
+from harness import (App, Failure, Xvfb, XClient, check, clipboard, load_font, menu_page,
+                     placement_games, print_table, reach, row, scene_page, send_delete_window,
+                     settled_state, show_notation, start_program, stop_process, time_exit,
+                     wait_clipboard, wait_state)
+from Xlib import X
+from Xlib.protocol import event
 
 # ---- The storm ----------------------------------------------------------------------------------
 
@@ -219,17 +52,14 @@ class ClipboardReader:
     def run(self):
         while not self.stopping.is_set():
             try:
-                result = subprocess.run(["xclip", "-selection", "clipboard", "-o"],
-                                        env=self.x.env, capture_output=True,
-                                        timeout=5 * e2e.TIME_SCALE)
-                text = result.stdout.decode(errors="replace") if result.returncode == 0 else None
+                text = clipboard(self.x, timeout=5 * harness.TIME_SCALE)
                 self.pastes.append((time.monotonic() - self.started, text))
             except subprocess.TimeoutExpired:
                 self.hangs += 1
 
     def stop(self):
         self.stopping.set()
-        self.thread.join(10 * e2e.TIME_SCALE)
+        self.thread.join(10 * harness.TIME_SCALE)
 
 
 def test_storm(x):
@@ -264,7 +94,7 @@ def test_storm(x):
             typing += time.monotonic() - typing_started
             typed += chunk
             # The window must still answer while the logic may still be catching up.
-            x.run("xprop", "-id", app.window, "WM_NAME", timeout=5 * e2e.TIME_SCALE)
+            x.run("xprop", "-id", app.window, "WM_NAME", timeout=5 * harness.TIME_SCALE)
             state, text = settled_state(x)
             states[state] += 1
             check(app.proc.poll() is None, "the program ended in the storm: %s" % app.stderr())
@@ -279,11 +109,11 @@ def test_storm(x):
             if state == "prompt":
                 app.keys("space")
                 _, text = wait_state(x, ["notation"])
-                e2e.wait_clipboard(x, text)
+                wait_clipboard(x, text)
                 checked.append(text)
                 checked.append(show_notation(x, app, ("Return", "Return")))
             elif state == "notation":
-                e2e.wait_clipboard(x, text)
+                wait_clipboard(x, text)
                 checked.append(text)
                 # Enter opens the prompt from the game; from the second wait it first goes back
                 # to the game, which shows nothing new: then a second Enter opens it.
@@ -334,43 +164,10 @@ def test_storm(x):
 
 # ---- Faults -----------------------------------------------------------------------------------
 
-ROWS = []  # the fault table: (state, fault, outcome, seconds)
-
-
-def print_table():
-    print("\n%-34s %-34s %-34s %s" % ("state", "fault", "outcome", "time"))
-    for state, fault, outcome, seconds in ROWS:
-        figure = "%.2f s" % seconds if seconds is not None else "-"
-        print("%-34s %-34s %-34s %s" % (state, fault, outcome, figure))
-    print()
-
-
-def reach(x, app, state):
-    """Drives the real program from its menu to a waiting state."""
-    if state == "menu":
-        return
-    if state == "end program":
-        app.keys("Escape")
-        wait_state(x, ["end"])
-        return
-    app.keys("1")
-    wait_state(x, ["game"])
-    if state in ("notation, first wait", "notation, second wait"):
-        app.keys("Return")
-        wait_state(x, ["prompt"])
-    if state == "notation, second wait":
-        app.keys("space")
-        wait_state(x, ["notation"])
-
-
-END_STATES = ["menu", "game key loop", "notation, first wait", "notation, second wait",
-              "end program"]
-
-
 def fault_end(x, state, fault):
     """One state, one fault that ends the program: exit code 0, and how quickly."""
     if state == "message box":
-        e2e.scene_page()
+        scene_page()
         app = App(x, "quordel_window_probe").start()
         app.keys("e")
         app.find_window("^Unhandled Error")
@@ -383,22 +180,22 @@ def fault_end(x, state, fault):
         check(app.proc.poll() is None, "the program ended before the fault")
         expected = 0
         if fault == "window closed":
-            e2e.send_delete_window(x, app.window)
+            send_delete_window(x, app.window)
         elif fault == "the box closed":
-            e2e.send_delete_window(x, app.find_window("^Unhandled Error"))
+            send_delete_window(x, app.find_window("^Unhandled Error"))
             expected = 1  # closing the box answers No: the error's exit code
         elif fault == "Alt+F4":
             x.run("xdotool", "key", "alt+F4")
         else:
             x.run("xdotool", "key", "ctrl+Pause")
-        seconds = time_exit(app, 10 * e2e.TIME_SCALE)
+        seconds = time_exit(app, 10 * harness.TIME_SCALE)
         if seconds is None:
-            ROWS.append((state, fault, "still running after 10 s", None))
+            row(state, fault, "still running after 10 s", None)
             raise Failure("%s, %s: the program did not end" % (state, fault))
         code = app.proc.returncode
-        ROWS.append((state, fault, "ended, exit code %d" % code, seconds))
+        row(state, fault, "ended, exit code %d" % code, seconds)
         check(code == expected, "%s, %s: exit code %d" % (state, fault, code))
-        check(seconds <= 2 * e2e.TIME_SCALE, "%s, %s: ended after %.2f s" % (state, fault,
+        check(seconds <= 2 * harness.TIME_SCALE, "%s, %s: ended after %.2f s" % (state, fault,
                                                                            seconds))
     finally:
         app.stop()
@@ -409,7 +206,7 @@ def test_fault_end(x):
     In the error box, which holds the keyboard, Ctrl+Break ends the program too; closing the box
     itself answers No."""
     try:
-        for state in END_STATES:
+        for state in harness.END_STATES:
             for fault in ("window closed", "Ctrl+Break", "Alt+F4"):
                 fault_end(x, state, fault)
         for fault in ("window closed", "Ctrl+Break", "the box closed"):
@@ -423,7 +220,7 @@ def test_server_gone():
     the program ends within a few seconds, by any exit code but not by a signal (no crash, no
     core dump)."""
     load_font()
-    e2e.menu_page()
+    menu_page()
     try:
         for state in ("menu", "game key loop", "notation, first wait", "message box") * 2:
             x = Xvfb()
@@ -439,16 +236,15 @@ def test_server_gone():
                 time.sleep(0.3)
                 x.proc.kill()
                 x.proc.wait(5)
-                seconds = time_exit(app, 10 * e2e.TIME_SCALE)
+                seconds = time_exit(app, 10 * harness.TIME_SCALE)
                 if seconds is None:
-                    ROWS.append((state, "X server killed", "still running after 10 s", None))
+                    row(state, "X server killed", "still running after 10 s", None)
                     raise Failure("%s: the program outlived its X server" % state)
                 code = app.proc.returncode
-                outcome = ("exit code %d" % code if code >= 0 else "killed by signal %d" % -code)
-                ROWS.append((state, "X server killed", outcome, seconds))
+                row(state, "X server killed", harness.outcome(code), seconds)
                 check(code >= 0, "%s: the program died of signal %d when the server went: %s" % (
                     state, -code, app.stderr()[-2000:]))
-                check(seconds <= 5 * e2e.TIME_SCALE, "%s: ended after %.2f s" % (state, seconds))
+                check(seconds <= 5 * harness.TIME_SCALE, "%s: ended after %.2f s" % (state, seconds))
             finally:
                 if app:
                     app.stop()
@@ -457,85 +253,32 @@ def test_server_gone():
         print_table()
 
 
-# Xlib through ctypes: a second client that asks for the selection the odd way.
-class Xlib:
-    def __init__(self, display_name):
-        lib = ctypes.CDLL(ctypes.util.find_library("X11"))
-        lib.XOpenDisplay.restype = ctypes.c_void_p
-        lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        lib.XInternAtom.restype = ctypes.c_ulong
-        lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-        lib.XDefaultRootWindow.restype = ctypes.c_ulong
-        lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        lib.XCreateSimpleWindow.restype = ctypes.c_ulong
-        lib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
-                                            ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
-                                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
-        lib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        lib.XConvertSelection.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
-                                          ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
-        lib.XGetSelectionOwner.restype = ctypes.c_ulong
-        lib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                                   ctypes.c_void_p]
-        lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        # Errors of this client (a bad atom on purpose) must not end the test.
-        self.handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(
-            lambda d, e: 0)
-        lib.XSetErrorHandler(self.handler)
-        self.lib = lib
-        self.display = lib.XOpenDisplay(display_name.encode())
-        check(self.display, "cannot open the display from the test")
-
-    def atom(self, name):
-        return self.lib.XInternAtom(self.display, name.encode(), 0)
-
-    def window(self):
-        return self.lib.XCreateSimpleWindow(self.display, self.lib.XDefaultRootWindow(
-            self.display), 0, 0, 1, 1, 0, 0, 0)
-
-    def close(self):
-        self.lib.XCloseDisplay(self.display)
-
-
-class SelectionRequest(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
-                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
-                ("owner", ctypes.c_ulong), ("requestor", ctypes.c_ulong),
-                ("selection", ctypes.c_ulong), ("target", ctypes.c_ulong),
-                ("property", ctypes.c_ulong), ("time", ctypes.c_ulong),
-                ("pad", ctypes.c_long * 20)]
-
-
 def odd_request(x, kind):
     """Asks for the clipboard in one odd way and goes away at once."""
-    xl = Xlib(x.display)
+    client = XClient(x.display)
     try:
-        clipboard_atom, utf8 = xl.atom("CLIPBOARD"), xl.atom("UTF8_STRING")
+        clipboard_atom, utf8 = client.atom("CLIPBOARD"), client.atom("UTF8_STRING")
         if kind in ("property None", "window gone", "many, window gone"):
-            window = xl.window()
+            window = client.new_window()
             for _ in range(200 if kind.startswith("many") else 1):
-                prop = 0 if kind == "property None" else xl.atom("ODD_PROPERTY")
-                xl.lib.XConvertSelection(xl.display, clipboard_atom, utf8, prop, window, 0)
-            xl.lib.XDestroyWindow(xl.display, window)
-            xl.lib.XSync(xl.display, 0)
+                prop = X.NONE if kind == "property None" else client.atom("ODD_PROPERTY")
+                window.convert_selection(clipboard_atom, utf8, prop, X.CurrentTime)
+            window.destroy()
+            client.sync()
         else:
             # Forged requests straight to the owner: a requestor that never existed, an atom
             # that names nothing, no target at all.
-            owner = xl.lib.XGetSelectionOwner(xl.display, clipboard_atom)
+            owner = client.owner("CLIPBOARD")
             check(owner, "the program owns no clipboard")
-            request = SelectionRequest()
-            request.type = 30  # SelectionRequest
-            request.owner = owner
-            request.selection = clipboard_atom
-            request.requestor = 0x3fffff if kind == "forged, no such requestor" else owner
-            request.target = 0 if kind == "forged, no target" else xl.atom("TARGETS")
-            request.property = 0x7ffffff0 if kind == "forged, bad property atom" else 0
-            xl.lib.XSendEvent(xl.display, owner, 0, 0, ctypes.byref(request))
-            xl.lib.XSync(xl.display, 0)
+            request = event.SelectionRequest(
+                time=X.CurrentTime, owner=owner, selection=clipboard_atom,
+                requestor=0x3fffff if kind == "forged, no such requestor" else owner,
+                target=X.NONE if kind == "forged, no target" else client.atom("TARGETS"),
+                property=0x7ffffff0 if kind == "forged, bad property atom" else X.NONE)
+            client.display.send_event(owner, request)
+            client.sync()
     finally:
-        xl.close()
+        client.close()
 
 
 def test_clipboard_faults(x):
@@ -554,29 +297,29 @@ def test_clipboard_faults(x):
                                  stderr=subprocess.DEVNULL)
         other.stdin.write(b"other")
         other.stdin.close()
-        e2e.wait_clipboard(x, "other")
-        ROWS.append(("notation, second wait", "another program took the clipboard", "paste: other",
-                     time.monotonic() - started))
+        wait_clipboard(x, "other")
+        row("notation, second wait", "another program took the clipboard", "paste: other",
+            time.monotonic() - started)
         started = time.monotonic()
         second = show_notation(x, app, ("space", "Return"))  # until the paste is the new text
-        ROWS.append(("notation, second wait", "next notation after the other program",
-                     "paste equals the screen", time.monotonic() - started))
+        row("notation, second wait", "next notation after the other program",
+            "paste equals the screen", time.monotonic() - started)
         check(second != "other" and first, "texts")
         try:
-            other.wait(5 * e2e.TIME_SCALE)  # it ends once it has lost the selection
+            other.wait(5 * harness.TIME_SCALE)  # it ends once it has lost the selection
         except subprocess.TimeoutExpired:
             raise Failure("the other program was never told that it lost the clipboard")
 
         started = time.monotonic()
         refused = subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", "image/png"],
-                                 env=x.env, capture_output=True, timeout=5 * e2e.TIME_SCALE)
+                                 env=x.env, capture_output=True, timeout=5 * harness.TIME_SCALE)
         check(refused.returncode != 0 and not refused.stdout,
               "image/png answered with %r" % refused.stdout[:100])
         check(clipboard(x) == second, "the paste after the refused target")
-        ROWS.append(("notation, second wait", "paste as image/png", "refused, then served",
-                     time.monotonic() - started))
+        row("notation, second wait", "paste as image/png", "refused, then served",
+            time.monotonic() - started)
         targets = subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"],
-                                 env=x.env, capture_output=True, timeout=5 * e2e.TIME_SCALE)
+                                 env=x.env, capture_output=True, timeout=5 * harness.TIME_SCALE)
         check(b"UTF8_STRING" in targets.stdout, "TARGETS: %r" % targets.stdout)
 
         for kind in ("property None", "window gone", "many, window gone",
@@ -584,23 +327,21 @@ def test_clipboard_faults(x):
                      "forged, no target"):
             started = time.monotonic()
             odd_request(x, kind)
-            x.run("xprop", "-id", app.window, "WM_NAME", timeout=5 * e2e.TIME_SCALE)
+            x.run("xprop", "-id", app.window, "WM_NAME", timeout=5 * harness.TIME_SCALE)
             check(app.proc.poll() is None, "the program ended after %s: %s" % (kind,
                                                                                 app.stderr()))
             check(clipboard(x) == second, "the paste after a request with %s" % kind)
-            ROWS.append(("notation, second wait", "request: " + kind, "no harm, next paste served",
-                         time.monotonic() - started))
+            row("notation, second wait", "request: " + kind, "no harm, next paste served",
+                time.monotonic() - started)
         app.keys("space", "Escape")
         wait_state(x, ["menu"])
         check(clipboard(x) == second, "the paste back at the menu")
     finally:
         if other:
-            e2e.stop_process(other)
+            stop_process(other)
         app.stop()
         print_table()
 
 
-TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}
-
 if __name__ == "__main__":
-    sys.exit(e2e.main(TESTS))
+    sys.exit(harness.main())

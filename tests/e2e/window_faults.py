@@ -3,8 +3,7 @@
 
     window_faults.py TEST BUILD_DIR
 
-Uses e2e.py's machinery (an X server per test, processes started and stopped by their id,
-bounded waits, exit code 77 for skipped) and adds its rows to stress.py's fault table of state,
+On the harness (harness/__init__.py); each test adds its rows to the fault table of state,
 fault, outcome and time.
 """
 
@@ -15,41 +14,11 @@ import subprocess
 import sys
 import time
 
-import e2e
-import stress
-from e2e import App, Failure, Image, Skip, Xvfb, check, screenshot, wait_until
-
-LOST = "quordel: the connection to the display was lost"
-LIGHT_CYAN = (0x55, 0xFF, 0xFF)
-
-
-def row(state, fault, outcome, seconds=None):
-    stress.ROWS.append((state, fault, outcome, seconds))
-
-
-def ended_within(app, limit):
-    """The exit code when the program ended within `limit` seconds, else a Failure."""
-    seconds = stress.time_exit(app, limit * e2e.TIME_SCALE)
-    if seconds is None:
-        raise Failure("the program did not end within %s s" % limit)
-    return app.proc.returncode, seconds
-
-
-def outcome(code):
-    return "exit code %d" % code if code >= 0 else "killed by signal %d" % -code
-
-
-def ends_cleanly(app, state, fault, limit):
-    """The program, after `fault` in `state`, ends with exit code 0 within `limit` seconds; its
-    row goes into the fault table whatever happens."""
-    seconds = stress.time_exit(app, 10 * e2e.TIME_SCALE)
-    if seconds is None:
-        row(state, fault, "still running after 10 s")
-        raise Failure("%s: %s did not end the program" % (state, fault))
-    code = app.proc.returncode
-    row(state, fault, outcome(code), seconds)
-    check(code == 0, "%s: %s after %s" % (state, outcome(code), fault))
-    check(seconds <= limit * e2e.TIME_SCALE, "%s: ended %.2f s after %s" % (state, seconds, fault))
+import harness
+from harness import (LIGHT_CYAN, LOST, App, Failure, Skip, Xvfb, check, ended_within,
+                     ends_cleanly, menu_page, outcome, preload_environment, print_table, row,
+                     scene_page, screenshot, start_program, stop_process, stretched, time_exit,
+                     wait_for_screen, wait_until)
 
 
 # ---- Another client destroys the window ---------------------------------------------------------
@@ -60,9 +29,9 @@ def test_window_destroyed(x):
     try:
         for state in ("menu", "message box"):
             if state == "menu":
-                app = stress.start_program(x)
+                app = start_program(x)
             else:
-                e2e.scene_page()
+                scene_page()
                 app = App(x, "quordel_window_probe").start()
                 app.keys("e")
                 app.find_window("^Unhandled Error")
@@ -73,21 +42,10 @@ def test_window_destroyed(x):
             finally:
                 app.stop()
     finally:
-        stress.print_table()
+        print_table()
 
 
 # ---- A window manager without the full-screen state ---------------------------------------------
-
-def stretched(page, width, height):
-    """The page as the program stretches it over width x height: each screen pixel shows the
-    texel under its centre (no smoothing)."""
-    columns = [3 * ((2 * px + 1) * page.width // (2 * width)) for px in range(width)]
-    rows = []
-    for py in range(height):
-        line = page.pixels[3 * page.width * ((2 * py + 1) * page.height // (2 * height)):]
-        rows.append(b"".join(line[c:c + 3] for c in columns))
-    return Image(width, height, b"".join(rows))
-
 
 def test_twm():
     """Under twm, which knows no _NET_WM_STATE_FULLSCREEN, full screen still covers the whole
@@ -95,13 +53,13 @@ def test_twm():
     key to continue" at the end) on the screen's bottom rows."""
     if shutil.which("twm") is None:
         raise Skip("twm is not installed")
-    page = e2e.menu_page()
+    page = menu_page()
     x = Xvfb("1024x768x24")
     wm = None
     app = None
     try:
         # Only the core font "fixed" is sure to be there; twm's own defaults need more fonts.
-        config = os.path.join(e2e.TMP, "twmrc")
+        config = os.path.join(harness.TMP, "twmrc")
         with open(config, "w") as f:
             f.writelines('%s "fixed"\n' % name for name in (
                 "TitleFont", "ResizeFont", "MenuFont", "IconFont", "IconManagerFont"))
@@ -115,7 +73,7 @@ def test_twm():
         started = time.monotonic()
         expected = stretched(page, 1024, 768)
         try:
-            e2e.wait_for_screen(x, expected, timeout=15)
+            wait_for_screen(x, expected, timeout=15)
             row("menu under twm", "full screen", "covers the screen",
                 time.monotonic() - started)
         except Failure:
@@ -138,17 +96,17 @@ def test_twm():
         if app:
             app.stop()
         if wm:
-            e2e.stop_process(wm)
+            stop_process(wm)
         x.stop()
-        stress.print_table()
+        print_table()
 
 
 # ---- Too little address space -------------------------------------------------------------------
 
 def start_limited(x, limit, env):
     """The program under `ulimit -v limit` (KiB)."""
-    command = "ulimit -v %d && exec %s" % (limit, os.path.join(e2e.BUILD, "quordel"))
-    path = os.path.join(e2e.TMP, "stderr-%d-%d.txt" % (limit, time.monotonic_ns()))
+    command = "ulimit -v %d && exec %s" % (limit, os.path.join(harness.BUILD, "quordel"))
+    path = os.path.join(harness.TMP, "stderr-%d-%d.txt" % (limit, time.monotonic_ns()))
     with open(path, "wb") as err:
         proc = subprocess.Popen(["bash", "-c", command], env=dict(x.env, **env),
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err)
@@ -176,7 +134,7 @@ def one_limit(x, limit, env):
     proc, path = start_limited(x, limit, env)
     try:
         window = None
-        deadline = time.monotonic() + 15 * e2e.TIME_SCALE
+        deadline = time.monotonic() + 15 * harness.TIME_SCALE
         while proc.poll() is None and time.monotonic() < deadline and not window:
             found = x.run("xdotool", "search", "--pid", str(proc.pid), check_rc=False).split()
             found = found or x.run("xdotool", "search", "--name", "^Quordel$",
@@ -189,7 +147,7 @@ def one_limit(x, limit, env):
             started = time.monotonic()
             x.run("xdotool", "key", "alt+F4", check_rc=False)
             try:
-                proc.wait(3 * e2e.TIME_SCALE)
+                proc.wait(3 * harness.TIME_SCALE)
             except subprocess.TimeoutExpired:
                 return "came up, still running 3 s after Alt+F4", False
             code = proc.returncode
@@ -201,13 +159,13 @@ def one_limit(x, limit, env):
             said, good = said_why(path, code)
             return "came up, Alt+F4 after %.2f s: %s, %s" % (seconds, outcome(code), said), good
         try:
-            proc.wait(15 * e2e.TIME_SCALE)
+            proc.wait(15 * harness.TIME_SCALE)
         except subprocess.TimeoutExpired:
             return "neither came up nor ended", False
         said, good = said_why(path, proc.returncode)
         return "%s, %s" % (outcome(proc.returncode), said), good
     finally:
-        e2e.stop_process(proc)
+        stop_process(proc)
 
 
 def test_address_space():
@@ -218,7 +176,7 @@ def test_address_space():
     LP_NUM_THREADS=0 it makes none, so that each limit means the same on any machine. The limits
     step through the driver that cannot be loaded, our threads that cannot start, and a program
     that comes up."""
-    if e2e.sanitizer_of(e2e.BUILD):
+    if harness.sanitizer_of(harness.BUILD):
         raise Skip("a sanitizer's runtime needs far more address space than any limit here")
     env = {"LP_NUM_THREADS": "0"}
     failures, refused = [], 0
@@ -237,7 +195,7 @@ def test_address_space():
         row("start, ulimit -v 450000, Mesa's threads", "address space", text + " (not checked)")
     finally:
         x.stop()
-        stress.print_table()
+        print_table()
     check(not failures, "under an address-space limit: " + "; ".join(failures))
     check(refused, "no limit made the start fail; the test no longer tests it")
 
@@ -248,12 +206,10 @@ def test_driver_stuck(x):
     """The GL driver never comes back from the first frame (as llvmpipe does when the address
     space let it start only some of its threads; a shim preloaded for this test stands in for
     it): Alt+F4 and Ctrl+Break still end the program, exit code 0, within 3 s."""
-    shim = os.path.join(e2e.BUILD, "quordel_gl_stuck_shim.so")
+    shim = os.path.join(harness.BUILD, "quordel_gl_stuck_shim.so")
     if not os.path.exists(shim):
         raise Skip("the shim quordel_gl_stuck_shim.so is not built")
-    env = {"LD_PRELOAD": shim,
-           "ASAN_OPTIONS": (os.environ.get("ASAN_OPTIONS", "") +
-                            " detect_leaks=0 verify_asan_link_order=0").strip()}
+    env = preload_environment(shim)
     try:
         for keys in ("alt+F4", "ctrl+Pause"):
             app = App(x, "quordel", env=env)
@@ -266,7 +222,7 @@ def test_driver_stuck(x):
             finally:
                 app.stop()
     finally:
-        stress.print_table()
+        print_table()
 
 
 # ---- The X server killed ------------------------------------------------------------------------
@@ -275,7 +231,7 @@ def test_server_killed():
     """The X server killed under a running program, 120 times (twelve servers at a time, so that
     the threads that notice race for the processors): each time exactly one line, "quordel: the
     connection to the display was lost", and exit code 1."""
-    e2e.menu_page()
+    menu_page()
     runs, batch = 120, 12
     bad = []
     for first in range(0, runs, batch):
@@ -292,12 +248,12 @@ def test_server_killed():
                 x.proc.kill()
             for number, (x, app) in enumerate(zip(servers, apps), first + 1):
                 x.proc.wait(5)
-                seconds = stress.time_exit(app, 10 * e2e.TIME_SCALE)
+                seconds = time_exit(app, 10 * harness.TIME_SCALE)
                 if seconds is None:
                     bad.append("run %d: still running after 10 s" % number)
                     continue
                 lines = [line for line in app.stderr().splitlines()
-                         if not e2e.SANITIZER_REPORT.search(line)]
+                         if not harness.SANITIZER_REPORT.search(line)]
                 if lines != [LOST] or app.proc.returncode != 1:
                     bad.append("run %d: %s, standard error %r" % (
                         number, outcome(app.proc.returncode), app.stderr()[:200]))
@@ -308,7 +264,7 @@ def test_server_killed():
                 x.stop()
     row("menu, %d runs" % runs, "X server killed",
         "%d of %d said it once and ended with 1" % (runs - len(bad), runs))
-    stress.print_table()
+    print_table()
     check(not bad, "%d of %d runs: %s" % (len(bad), runs, "; ".join(bad[:5])))
 
 
@@ -317,7 +273,7 @@ def test_server_killed():
 def test_window_identity(x):
     """WM_CLASS ("quordel", "Quordel"), _NET_WM_PID and WM_CLIENT_MACHINE on the window, and
     `xdotool search --pid` finds it."""
-    e2e.scene_page()
+    scene_page()
     app = App(x, "quordel_window_probe").start()
     try:
         prop = lambda name: x.run("xprop", "-id", app.window, name).strip()
@@ -337,7 +293,5 @@ def test_window_identity(x):
         app.stop()
 
 
-TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}
-
 if __name__ == "__main__":
-    sys.exit(e2e.main(TESTS))
+    sys.exit(harness.main())
