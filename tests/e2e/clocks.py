@@ -3,8 +3,7 @@
 
     clocks.py TEST BUILD_DIR
 
-Uses e2e.py's machinery (an X server per test, processes started and stopped by their id,
-bounded waits, exit code 77 for skipped) and adds its rows to stress.py's fault table of state,
+On the harness (harness/__init__.py); each test adds its rows to the fault table of state,
 fault, outcome and time.
 """
 
@@ -13,15 +12,12 @@ import subprocess
 import sys
 import time
 
-import e2e
-import stress
-from e2e import App, Failure, Skip, check, screenshot, wait_until
+import harness
+from harness import (App, Failure, Skip, check, print_table, row, screenshot, time_exit,
+                     wait_until)
 
 LIBFAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 
-
-def row(state, fault, outcome, seconds=None):
-    stress.ROWS.append((state, fault, outcome, seconds))
 
 
 def faked_clock(moment):
@@ -78,22 +74,22 @@ def one_moment(x, page, name, moment, year):
             seen, expected))
     # CPU as a share of one core (a sanitizer's runtime works beside the program); a spinning
     # thread would be runnable nearly all the time.
-    cpu_limit, runnable_limit = (0.05 if e2e.TIME_SCALE == 1 else 0.25), 0.9
+    cpu_limit, runnable_limit = (0.05 if harness.TIME_SCALE == 1 else 0.25), 0.9
     app = App(x, "quordel", env=env)
     state, fault = "menu", "clocks at " + name
     try:
         try:
-            e2e.wait_for_screen(x, page, timeout=20)
+            harness.wait_for_screen(x, page, timeout=20)
         except Failure as failure:
             row(state, fault, "menu not shown")
             return str(failure)
         app.start()
         time.sleep(1)
         pid = app.proc.pid
-        cpu, runnable, started = e2e.cpu_seconds(pid), runnable_seconds(pid), time.monotonic()
+        cpu, runnable, started = harness.cpu_seconds(pid), runnable_seconds(pid), time.monotonic()
         time.sleep(IDLE_SECONDS)
         elapsed = time.monotonic() - started
-        cpu = (e2e.cpu_seconds(pid) - cpu) / elapsed
+        cpu = (harness.cpu_seconds(pid) - cpu) / elapsed
         runnable = max(seconds - runnable.get(task, seconds)
                        for task, seconds in runnable_seconds(pid).items()) / elapsed
         shown = screenshot(x)
@@ -104,7 +100,7 @@ def one_moment(x, page, name, moment, year):
         except Failure:
             answered = "key not answered"
         x.run("xdotool", "key", "alt+F4")
-        seconds = stress.time_exit(app, 5 * e2e.TIME_SCALE)
+        seconds = time_exit(app, 5 * harness.TIME_SCALE)
         if seconds is None:
             end = "still running 5 s after Alt+F4"
         else:
@@ -132,7 +128,7 @@ def test_clocks_far_off(x):
     0 within 5 s."""
     if not os.path.exists(LIBFAKETIME):
         raise Skip("libfaketime is not installed")
-    page = e2e.menu_page()
+    page = harness.menu_page()
     failures = []
     try:
         for name, moment, year in MOMENTS:
@@ -140,11 +136,9 @@ def test_clocks_far_off(x):
             if wrong:
                 failures.append("%s: %s" % (name, wrong))
     finally:
-        stress.print_table()
+        print_table()
     check(not failures, "; ".join(failures))
 
 
-TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}
-
 if __name__ == "__main__":
-    sys.exit(e2e.main(TESTS))
+    sys.exit(harness.main())

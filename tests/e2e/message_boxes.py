@@ -3,23 +3,16 @@
 
     message_boxes.py TEST BUILD_DIR
 
-Uses e2e.py's machinery (an X server per test, processes started and stopped by their id,
-bounded waits, exit code 77 for skipped) and adds its rows to stress.py's fault table of state,
+On the harness (harness/__init__.py); each test adds its rows to the fault table of state,
 fault, outcome and time.
 """
 
 import sys
 
-from Xlib import X, display
-from Xlib.protocol import event
+import harness
+from harness import (App, Failure, XClient, check, print_table, row, send_delete_window, time_exit,
+                     wait_until)
 
-import e2e
-import stress
-from e2e import App, Failure, check, wait_until
-
-
-def row(state, fault, outcome, seconds=None):
-    stress.ROWS.append((state, fault, outcome, seconds))
 
 
 def gl_failure_box(x):
@@ -29,7 +22,7 @@ def gl_failure_box(x):
     def box():
         check(app.proc.poll() is None, "the program ended with %s before its box: %s" % (
             app.proc.returncode, app.stderr().strip()))
-        return e2e.dialog_window(x)
+        return harness.dialog_window(x)
     return app, wait_until(box, 15, "the OpenGL failure box")
 
 
@@ -40,27 +33,18 @@ def error_box(x):
     return app, app.find_window("^Unhandled Error")
 
 
-def with_window(x, window, act):
-    connection = display.Display(x.display)
-    try:
-        act(connection, connection.create_resource_object("window", int(window)))
-        connection.sync()
-    finally:
-        connection.close()
-
-
 def destroy(x, window):
-    with_window(x, window, lambda connection, w: w.destroy())
+    client = XClient(x.display)
+    try:
+        client.resource(window).destroy()
+        client.sync()
+    finally:
+        client.close()
 
 
 def close(x, window):
     """What a window manager sends when the user closes a window."""
-    def send(connection, w):
-        protocols = connection.intern_atom("WM_PROTOCOLS")
-        delete = connection.intern_atom("WM_DELETE_WINDOW")
-        w.send_event(event.ClientMessage(window=w, client_type=protocols,
-                                         data=(32, [delete, X.CurrentTime, 0, 0, 0])))
-    with_window(x, window, send)
+    send_delete_window(x, window)
 
 
 def keys(*typed):
@@ -88,7 +72,7 @@ def test_message_box_ends(x):
     manager's protocol, Alt+F4 with no window manager: answered as its close, and the program
     ends within 5 s with that answer's exit code; Ctrl+Break ends the program (exit code 0)
     where the box may do that, and closes the box where it may not."""
-    e2e.scene_page()
+    harness.scene_page()
     failures = []
     try:
         for box_name, show, closed_code, breaks in BOXES:
@@ -97,7 +81,7 @@ def test_message_box_ends(x):
                 app, box = show(x)
                 try:
                     end(x, box)
-                    seconds = stress.time_exit(app, 5 * e2e.TIME_SCALE)
+                    seconds = time_exit(app, 5 * harness.TIME_SCALE)
                     if seconds is None:
                         row(box_name, end_name, "still running after 5 s")
                         failures.append("%s, %s: still running" % (box_name, end_name))
@@ -113,11 +97,9 @@ def test_message_box_ends(x):
                 finally:
                     app.stop()
     finally:
-        stress.print_table()
+        print_table()
     check(not failures, "; ".join(failures))
 
 
-TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}
-
 if __name__ == "__main__":
-    sys.exit(e2e.main(TESTS))
+    sys.exit(harness.main())

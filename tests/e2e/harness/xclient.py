@@ -57,7 +57,7 @@ class XClient:
         return self.display.get_atom_name(atom) if atom else "None"
 
     def resource(self, window):
-        return self.display.create_resource_object("window", ident(window))
+        return self.display.create_resource_object("window", int(ident(window)))
 
     def new_window(self):
         return self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
