@@ -22,8 +22,13 @@ constexpr int key_slots = 16;
 std::mutex mutex_;
 std::condition_variable changed_;
 // read_key's timed wait, which a condition variable would end at a reading of the clock; rung
-// with every change that changed_ announces.
-Wakeup changed_wakeup_;
+// with every change that changed_ announces. Made at its first use, long after the program has
+// put its standard descriptors in place: made before main, its descriptor could become a closed
+// stderr's.
+Wakeup& changed_wakeup() {
+  static Wakeup wakeup;
+  return wakeup;
+}
 std::array<Key, key_slots> ring_{};
 int head_ = 0, tail_ = 0;  // guarded by mutex_
 bool paused_ = false;      // guarded by mutex_
@@ -86,7 +91,7 @@ void push_key(Key key) {
     }
   }
   changed_.notify_all();
-  changed_wakeup_.notify();
+  changed_wakeup().notify();
 }
 
 std::string as_string(Key key) {
@@ -164,7 +169,7 @@ std::string read_key() {
         quiet_polls_.fetch_add(1, std::memory_order_relaxed) < quick_polls
             ? std::chrono::milliseconds(1)
             : std::chrono::milliseconds(idle_wait_ms_.load(std::memory_order_relaxed));
-    changed_wakeup_.wait_for(wait);
+    changed_wakeup().wait_for(wait);
     lock.lock();
     if (exit_requested_.load()) end_by_request(lock);
     if (waiting_keys() == 0) return {};
@@ -190,7 +195,7 @@ void push_pause() {
   }
   // A read_key waiting for a key returns, so that the logic halts at its next operation.
   changed_.notify_all();
-  changed_wakeup_.notify();
+  changed_wakeup().notify();
 }
 
 void request_exit(int exit_code) {
@@ -201,7 +206,7 @@ void request_exit(int exit_code) {
     exit_requested_.store(true, std::memory_order_release);
   }
   changed_.notify_all();
-  changed_wakeup_.notify();
+  changed_wakeup().notify();
 }
 
 std::uint64_t idle_polls() { return idle_polls_.load(std::memory_order_acquire); }
