@@ -681,6 +681,7 @@ void run_logic_thread(const std::function<void()>& logic) {
     std::lock_guard lock(shared->mutex);
     shared->logic_exit_code = code;
     begin_end_locked();
+    shared->changed.notify_all();
   }
   shared->services.wake();
   // A GL driver that never comes back from a frame holds the event loop for ever (llvmpipe does
