@@ -37,8 +37,9 @@ def sanitizer_log(env, name):
     """Sends a sanitizer's reports to files (standard error is closed or leads nowhere in these
     tests); returns the pattern of their names for check_sanitizer_log."""
     path = os.path.join(e2e.TMP, name)
+    usual = e2e.sanitizer_environment(os.environ)  # with the suppressions of tsan.supp
     for option in ("TSAN_OPTIONS", "ASAN_OPTIONS", "UBSAN_OPTIONS"):
-        env[option] = (env.get(option, os.environ.get(option, "")) + " log_path=" + path).strip()
+        env[option] = (env.get(option, usual.get(option, "")) + " log_path=" + path).strip()
     return path + "*"
 
 
