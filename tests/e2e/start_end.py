@@ -270,8 +270,9 @@ def test_start_thread_fails(x):
 def test_end_during_copy(x):
     """The logic is caught in a long operation that keeps handing texts to the clipboard when
     Alt+F4 comes: the program ends without it, exit code 0, within the end's 2 s wait (plus a
-    moment), while the logic goes on calling the services that stop under it; no sanitizer
-    finds a thread touching what another has torn down."""
+    moment), while the logic goes on calling the services that stop under it. In a
+    ThreadSanitizer build, no thread may touch what another has torn down (the services'
+    connection and wake pipe)."""
     e2e.scene_page()
     app = App(x, "quordel_window_probe").start()
     try:
