@@ -8,14 +8,18 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -58,23 +62,40 @@ constexpr SpecialKey special_keys[] = {
 };
 // clang-format on
 
+using Clock = std::chrono::steady_clock;
+
+// The window's life. It only moves forward, and every move is made under Shared::mutex and told
+// on Shared::changed.
+enum class Phase {
+  starting,  // no frame shown yet: the logic's wait_for_window waits
+  running,   // the first frame is on the screen
+  ending,    // closed, Alt+F4, Ctrl+Break or the logic returned: the loop leaves at its next
+             // frame, the logic's waits and a message box give up
+  ended,     // the event loop has left
+};
+
+// How long the end waits for a thread that does not come (the logic deep in a computation, the
+// GL driver stuck in a frame) before the process ends without it.
+constexpr auto end_limit = std::chrono::seconds(2);
+
 // Everything the threads share. The event-loop thread owns the GL and freeglut state; the
-// others only set these flags and wake it.
+// others only set these and wake it.
 struct Shared {
   std::mutex mutex;
   std::condition_variable changed;
-  bool window_ready = false;                 // guarded by mutex
-  bool logic_done = false;                   // guarded by mutex
-  bool loop_left = false;                    // guarded by mutex
-  int logic_exit_code = 0;                   // guarded by mutex
+  Phase phase = Phase::starting;   // guarded by mutex
+  Clock::time_point end_deadline;  // guarded by mutex; set as the phase turns to ending
+  // Closed, Alt+F4 or Ctrl+Break: exit code 0 whatever the logic was in the middle of.
+  bool ended_by_user = false;                // guarded by mutex
+  std::optional<int> logic_exit_code;        // guarded by mutex; once the logic has returned
   std::optional<std::string> pending_title;  // guarded by mutex
   bool pending_fullscreen = false;           // guarded by mutex
 
+  // The phase has reached ending, for those that only poll it and must not take the mutex (the
+  // frames, the services' ticks, a message box); set with that move.
+  std::atomic<bool> ending{false};
+
   std::atomic<bool> commands_waiting{false};
-  std::atomic<bool> leave_loop{false};
-  std::atomic<bool> ending{false};  // the window is going: waits and boxes give up
-  // Closed, Alt+F4 or Ctrl+Break: exit code 0 whatever the logic was in the middle of.
-  std::atomic<bool> ended_by_user{false};
   std::atomic<std::uint64_t> version_sent{~std::uint64_t{0}};
   std::atomic<bool> logic_waiting{false};
 
@@ -98,17 +119,40 @@ struct Loop {
 };
 Loop* loop = nullptr;
 
-// Closed, Alt+F4 or Ctrl+Break, from any thread: the event loop leaves at its next frame.
-void end_by_user() {
-  shared->ended_by_user = true;
+// The end begins, unless it has: from now on the end waits for nobody past the deadline.
+// Under the mutex.
+void begin_end_locked() {
+  if (shared->phase >= Phase::ending) return;
+  shared->phase = Phase::ending;
+  shared->end_deadline = Clock::now() + end_limit;
   shared->ending = true;
-  shared->leave_loop = true;
-  request_exit(0);
+  shared->changed.notify_all();
+}
+
+int exit_code_locked() { return shared->ended_by_user ? 0 : shared->logic_exit_code.value_or(0); }
+
+// Waits until `done`, but never past the end's deadline: then the process ends without whatever
+// holds it up, with the exit code it has by then, after handing the clipboard over (a bounded
+// wait). The services may stop under a thread that still uses them; they then do nothing.
+template <class Done>
+void wait_within_end(std::unique_lock<std::mutex>& lock, Done done) {
+  if (shared->changed.wait_until(lock, shared->end_deadline, done)) return;
+  const int code = exit_code_locked();
+  lock.unlock();
+  shared->services.stop();
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+// Closed, Alt+F4 or Ctrl+Break, from any thread: the logic stops at its next operation and the
+// event loop leaves at its next frame.
+void end_by_user() {
   {
-    // The logic may still wait for the first frame.
     std::lock_guard lock(shared->mutex);
-    shared->changed.notify_all();
+    shared->ended_by_user = true;
+    begin_end_locked();
   }
+  request_exit(0);
   shared->services.wake();
 }
 
@@ -256,7 +300,7 @@ void clear_bars(int x, int y, int w, int h) {
 }
 
 void on_display() {
-  if (shared->leave_loop) {
+  if (shared->ending) {
     glutLeaveMainLoop();
     return;
   }
@@ -305,7 +349,7 @@ void on_display() {
   if (loop->first_frame) {
     loop->first_frame = false;
     std::lock_guard lock(shared->mutex);
-    shared->window_ready = true;
+    if (shared->phase == Phase::starting) shared->phase = Phase::running;
     shared->changed.notify_all();
   }
 }
@@ -346,13 +390,13 @@ void on_special(int key, int, int) {
 // logic ended by itself; that is no user's doing and must not replace the logic's exit code
 // (No in the error box ends with exit_code_after_error).
 void on_close() {
-  if (!shared->leave_loop) end_now();
+  if (!shared->ending) end_now();
 }
 
 // Another client may destroy the window, which unmaps it first; freeglut reports only the unmap
 // (as for an iconified window), so ask the server whether the window is still there.
 void on_window_status(int status) {
-  if (status != GLUT_HIDDEN || shared->leave_loop) return;
+  if (status != GLUT_HIDDEN || shared->ending) return;
   XWindowAttributes attributes;
   if (XGetWindowAttributes(loop->display, loop->window, &attributes) == 0) end_now();
 }
@@ -379,14 +423,43 @@ int on_x_io_error(Display*) {
   std::_Exit(1);
 }
 
-// freeglut's fatal errors (an OpenGL context that cannot be created) would print its own line
-// and call exit() while the driver is half set up.
+// Out of file descriptors, each next step of the start fails for a reason of its own (no display
+// to open, no visual to match, no second connection); a spare descriptor tells the real one.
+bool descriptors_run_out() {
+  const int spare = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (spare >= 0) {
+    close(spare);
+    return false;
+  }
+  return errno == EMFILE;
+}
+
+// The one line of a start that failed: its cause, or the descriptors that ran out under it.
+void say_start_failure(const char* cause, bool out_of_descriptors) {
+  if (out_of_descriptors) {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    std::fprintf(stderr, "quordel: cannot start: out of file descriptors (the limit is %llu)\n",
+                 static_cast<unsigned long long>(limit.rlim_cur));
+  } else {
+    std::fprintf(stderr, "quordel: %s\n", cause);
+  }
+}
+
+// freeglut's fatal errors (no display for it, an OpenGL context that cannot be created) would
+// print its own line and call exit() while the driver is half set up.
 void on_glut_error(const char* format, va_list arguments) {
   char text[512];
   std::vsnprintf(text, sizeof text, format, arguments);
-  std::fprintf(stderr, "quordel: %s\n", text);
+  say_start_failure(text, descriptors_run_out());
   std::fflush(stderr);
   std::_Exit(1);
+}
+
+void on_glut_warning(const char* format, va_list arguments) {
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, arguments);
+  std::fprintf(stderr, "quordel: %s\n", text);
 }
 
 // What a task bar, a window manager's rules or "force quit" tie the window to the program by.
@@ -429,7 +502,7 @@ class WindowHost final : public Host {
  public:
   void wait_for_window() override {
     std::unique_lock lock(shared->mutex);
-    shared->changed.wait(lock, [] { return shared->window_ready || shared->ending; });
+    shared->changed.wait(lock, [] { return shared->phase != Phase::starting; });
   }
   void set_title(std::string_view title) override {
     {
@@ -471,10 +544,21 @@ Display* open_probe_display() {
   Display* probe = XOpenDisplay(nullptr);
   if (probe == nullptr) {
     const char* name = std::getenv("DISPLAY");
-    std::fprintf(stderr, "quordel: cannot open the display %s\n",
-                 name && *name ? name : "(DISPLAY is not set)");
+    const std::string cause =
+        std::string("cannot open the display ") + (name && *name ? name : "(DISPLAY is not set)");
+    say_start_failure(cause.c_str(), errno == EMFILE || descriptors_run_out());
   }
   return probe;
+}
+
+// Without GLX (a server started without it, or Xvfb with an 8-bit screen) freeglut would end
+// the process with a line of its own.
+bool has_opengl(Display* probe) {
+  int opcode = 0, first_event = 0, first_error = 0;
+  if (XQueryExtension(probe, "GLX", &opcode, &first_event, &first_error)) return true;
+  std::fprintf(stderr, "quordel: the display %s (depth %d) has no OpenGL: no GLX extension\n",
+               DisplayString(probe), DefaultDepth(probe, DefaultScreen(probe)));
+  return false;
 }
 
 // The windowed place: the page centred on the screen.
@@ -485,8 +569,10 @@ void place_windowed(Display* probe) {
 }
 
 void open_glut_window(int& argc, char** argv) {
-  glutInit(&argc, argv);
+  // Before glutInit, which may fail already.
   glutInitErrorFunc(on_glut_error);
+  glutInitWarningFunc(on_glut_warning);
+  glutInit(&argc, argv);
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
   glutInitWindowSize(page_width, page_height);
@@ -502,10 +588,6 @@ bool load_gl_functions() {
     show_message_box("Quordel", message, BoxButtons::ok);
     return false;
   }
-  // Framebuffer objects would only matter for drawing off screen; the page reaches the screen as
-  // a texture, which every OpenGL has, so their absence is no reason to stop.
-  [[maybe_unused]] const bool has_framebuffer_objects =
-      glewIsSupported("GL_EXT_framebuffer_object");
   return true;
 }
 
@@ -554,8 +636,7 @@ bool start_services() {
   hooks.frame_due = [] {
     const std::uint64_t version = page_version();
     const bool due = version != shared->version_sent.exchange(version) ||
-                     shared->commands_waiting.load() || shared->leave_loop.load() ||
-                     shared->ending.load();
+                     shared->commands_waiting.load() || shared->ending.load();
     return due;
   };
   hooks.logic_idle = [] { return shared->logic_waiting.load(); };
@@ -563,7 +644,8 @@ bool start_services() {
   hooks.on_break = end_by_user;
   try {
     if (!shared->services.start(loop->window, std::move(hooks))) {
-      std::fputs("quordel: cannot open a second connection to the display\n", stderr);
+      say_start_failure("cannot open a second connection to the display",
+                        errno == EMFILE || descriptors_run_out());
       return false;
     }
   } catch (const std::exception& error) {
@@ -587,16 +669,6 @@ bool open_window(int& argc, char** argv, Display* probe) {
   return start_services();
 }
 
-// A GL driver that never comes back from a frame holds the event loop for ever (llvmpipe does
-// when it could start only some of its threads); the end must not wait for it.
-void end_if_loop_stuck(int code) {
-  std::unique_lock lock(shared->mutex);
-  if (!shared->changed.wait_for(lock, std::chrono::seconds(2), [] { return shared->loop_left; })) {
-    std::fflush(nullptr);
-    std::_Exit(shared->ended_by_user ? 0 : code);
-  }
-}
-
 void run_logic_thread(const std::function<void()>& logic) {
   pthread_setname_np(pthread_self(), "quordel-logic");
   int code = 1;
@@ -607,13 +679,15 @@ void run_logic_thread(const std::function<void()>& logic) {
   }
   {
     std::lock_guard lock(shared->mutex);
-    shared->logic_done = true;
     shared->logic_exit_code = code;
+    begin_end_locked();
     shared->changed.notify_all();
   }
-  shared->leave_loop = true;
   shared->services.wake();
-  end_if_loop_stuck(code);
+  // A GL driver that never comes back from a frame holds the event loop for ever (llvmpipe does
+  // when it could start only some of its threads); the end must not wait for it.
+  std::unique_lock lock(shared->mutex);
+  wait_within_end(lock, [] { return shared->phase == Phase::ended; });
 }
 
 bool start_logic(const std::function<void()>& logic, std::thread& thread) {
@@ -629,43 +703,60 @@ bool start_logic(const std::function<void()>& logic, std::thread& thread) {
 // However the loop ended, the logic stops at its next operation; give it a moment, but never let
 // a logic that is deep in a computation hold the program open. Returns the exit code.
 int shut_down(std::thread& logic_thread) {
-  shared->ending = true;
+  {
+    std::lock_guard lock(shared->mutex);
+    begin_end_locked();
+    shared->phase = Phase::ended;
+    shared->changed.notify_all();
+  }
   request_exit(0);
-  bool logic_finished;
-  int exit_code = 0;
+  int exit_code;
   {
     std::unique_lock lock(shared->mutex);
-    shared->loop_left = true;
-    shared->changed.notify_all();
-    logic_finished =
-        shared->changed.wait_for(lock, std::chrono::seconds(2), [] { return shared->logic_done; });
-    if (logic_finished && !shared->ended_by_user) exit_code = shared->logic_exit_code;
+    wait_within_end(lock, [] { return shared->logic_exit_code.has_value(); });
+    exit_code = exit_code_locked();
   }
   shared->services.stop();  // hands the clipboard to a clipboard manager first
-  if (!logic_finished) {
-    std::fflush(nullptr);
-    std::_Exit(0);
-  }
   logic_thread.join();
   return exit_code;
+}
+
+// Started with descriptor 0, 1 or 2 closed, the first file opened would take its number: the
+// display's connection as standard error, say, where a library's chatter would go into the
+// protocol and hang the connection. /dev/null holds them instead.
+void open_standard_descriptors() {
+  while (true) {
+    const int fd = open("/dev/null", O_RDWR);
+    if (fd < 0) return;
+    if (fd > STDERR_FILENO) {
+      close(fd);
+      return;
+    }
+  }
 }
 
 }  // namespace
 
 int run_window_program(int argc, char** argv, const std::function<void()>& logic) {
+  open_standard_descriptors();
+  // Standard error may be a pipe whose reader has gone: saying why the program ends must not end
+  // it by a signal. A display's connection that breaks then fails with EPIPE too, which Xlib and
+  // XCB report as a lost display.
+  std::signal(SIGPIPE, SIG_IGN);
   XInitThreads();
   Display* probe = open_probe_display();
   if (probe == nullptr) return 1;
   XSetErrorHandler(on_x_error);
   XSetIOErrorHandler(on_x_io_error);
+  if (!has_opengl(probe)) return 1;
 
-  Shared state;
-  Loop loop_state;
-  shared = &state;
-  loop = &loop_state;
-  // Short of memory, even the icon's few bytes may not be had.
+  // Short of memory, even the page's buffer or the icon's few bytes may not be had. freeglut
+  // calls back until its exit handler has run, after this function returned: what the callbacks
+  // use lives as long as the process.
   bool opened = false;
   try {
+    shared = new Shared;
+    loop = new Loop;
     opened = open_window(argc, argv, probe);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "quordel: cannot start: %s\n", error.what());
@@ -678,13 +769,12 @@ int run_window_program(int argc, char** argv, const std::function<void()>& logic
   std::thread logic_thread;
   if (!start_logic(logic, logic_thread)) {
     install_host(nullptr);
+    shared->services.stop();
     return 1;
   }
   glutMainLoop();
   const int exit_code = shut_down(logic_thread);
   install_host(nullptr);
-  shared = nullptr;
-  loop = nullptr;
   return exit_code;
 }
 

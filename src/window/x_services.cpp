@@ -9,12 +9,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -39,7 +39,7 @@ struct XServices::State {
   Window window = 0;  // the program's
   XServiceHooks hooks;
   std::thread thread;
-  int wake_read = -1, wake_write = -1;
+  int wake_read = -1;  // the thread's, but for start and stop
   // Set by wake() and resume_ticks(), each writing the pipe only when it was clear, so that a
   // caller that wakes often costs one byte per turn of the thread.
   std::atomic<bool> check_requested{false}, ticks_requested{false};
@@ -47,6 +47,11 @@ struct XServices::State {
   std::mutex mutex;
   std::optional<std::string> pending_text;  // guarded by mutex
   bool stopping = false;                    // guarded by mutex
+  // Written and closed only under the mutex: a wake that comes late, from a thread that is still
+  // at work while the services stop, writes nothing rather than into a descriptor that has been
+  // closed and perhaps given to another file.
+  int wake_write = -1;    // guarded by mutex
+  std::mutex stop_mutex;  // one stop at a time, whichever thread asks
 
   // The thread's, but for start and stop.
   ClipboardOwner clipboard;
@@ -56,6 +61,10 @@ struct XServices::State {
   void lost_clipboard();
   void send_expose();
   void signal() {
+    std::lock_guard lock(mutex);
+    signal_locked();
+  }
+  void signal_locked() {
     if (wake_write >= 0) {
       const char byte = 1;
       [[maybe_unused]] const auto written = write(wake_write, &byte, 1);
@@ -65,6 +74,21 @@ struct XServices::State {
     char buffer[64];
     while (read(wake_read, buffer, sizeof buffer) > 0) {
     }
+  }
+  // With the thread gone (or never started). Keeps errno, which tells why a start failed.
+  void close_connections() {
+    const int error = errno;
+    clipboard.close();
+    if (display != nullptr) XCloseDisplay(display);
+    display = nullptr;
+    {
+      std::lock_guard lock(mutex);
+      if (wake_write >= 0) close(wake_write);
+      wake_write = -1;
+    }
+    if (wake_read >= 0) close(wake_read);
+    wake_read = -1;
+    errno = error;
   }
 };
 
@@ -77,49 +101,42 @@ bool XServices::start(unsigned long window, XServiceHooks hooks) {
   if (s.display == nullptr) return false;
   int fds[2];
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
-    XCloseDisplay(s.display);
-    s.display = nullptr;
+    s.close_connections();
     return false;
   }
   s.wake_read = fds[0];
-  s.wake_write = fds[1];
+  {
+    std::lock_guard lock(s.mutex);
+    s.wake_write = fds[1];
+  }
   s.window = window;
   s.hooks = std::move(hooks);
-  Display* d = s.display;
   if (!s.clipboard.open()) {
-    XCloseDisplay(d);
-    s.display = nullptr;
-    close(fds[0]);
-    close(fds[1]);
-    s.wake_read = s.wake_write = -1;
+    s.close_connections();
     return false;
   }
   // Pause, Break and Ctrl+Num Lock never reach freeglut's callbacks; watch the window's keys on
   // this connection as well (KeyPress may be selected by several clients).
-  XSelectInput(d, s.window, KeyPressMask);
-  XFlush(d);
-  s.thread = std::thread([&s] {
-    pthread_setname_np(pthread_self(), "quordel-x");
-    // Answering a flood, this thread is the likeliest to write to a server that has just gone.
-    // The write's SIGPIPE would end the process by a signal; blocked here, it only fails, and the
-    // lost display is noticed and reported as on any other connection.
-    sigset_t broken_pipe;
-    sigemptyset(&broken_pipe);
-    sigaddset(&broken_pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &broken_pipe, nullptr);
-    s.run();
-  });
+  XSelectInput(s.display, s.window, KeyPressMask);
+  XFlush(s.display);
+  try {
+    s.thread = std::thread([&s] {
+      pthread_setname_np(pthread_self(), "quordel-x");
+      s.run();
+    });
+  } catch (...) {
+    s.close_connections();
+    throw;
+  }
   return true;
 }
 
 void XServices::copy_text(std::string text) {
   State& s = *state_;
-  if (s.display == nullptr) return;
-  {
-    std::lock_guard lock(s.mutex);
-    s.pending_text = std::move(text);
-  }
-  s.signal();
+  std::lock_guard lock(s.mutex);
+  if (s.wake_write < 0 || s.stopping) return;
+  s.pending_text = std::move(text);
+  s.signal_locked();
 }
 
 void XServices::wake() {
@@ -134,19 +151,15 @@ void XServices::resume_ticks() {
 
 void XServices::stop() {
   State& s = *state_;
+  std::lock_guard one_at_a_time(s.stop_mutex);
   if (!s.thread.joinable()) return;
   {
     std::lock_guard lock(s.mutex);
     s.stopping = true;
+    s.signal_locked();
   }
-  s.signal();
   s.thread.join();
-  s.clipboard.close();
-  XCloseDisplay(s.display);
-  s.display = nullptr;
-  close(s.wake_read);
-  close(s.wake_write);
-  s.wake_read = s.wake_write = -1;
+  s.close_connections();
 }
 
 void XServices::State::run() {

@@ -27,10 +27,13 @@ class XServices {
   XServices(const XServices&) = delete;
   XServices& operator=(const XServices&) = delete;
 
-  // Opens the connection and starts the thread; false when the display cannot be opened.
+  // Opens the connection and starts the thread; false when the display cannot be opened (errno
+  // tells why), and throws what std::thread throws when the thread cannot start. Either way
+  // nothing is left open.
   // `window` is the program's window: its frames are woken and its keys watched.
   bool start(unsigned long window, XServiceHooks hooks);
-  // Takes the CLIPBOARD selection with this text; silently nothing when it cannot be had.
+  // Takes the CLIPBOARD selection with this text; silently nothing when it cannot be had. From
+  // any thread; like wake() and resume_ticks(), nothing at all once the services stop.
   void copy_text(std::string text);
   // Checks at once whether a frame is due, instead of at the next tick; when a frame went out less
   // than a frame's time ago, checks as soon as that time is over. From any thread.
@@ -38,7 +41,7 @@ class XServices {
   // The logic works again: tick every frame until it waits. From any thread.
   void resume_ticks();
   // Hands the clipboard's text to a running clipboard manager (bounded wait), then stops the
-  // thread and closes the connection.
+  // thread and closes the connection. From any thread; a second call waits for the first.
   void stop();
 
  private:

@@ -13,21 +13,18 @@ import sys
 import time
 
 import harness
-from harness import (App, Failure, Skip, check, print_table, row, screenshot, time_exit,
-                     wait_until)
+from harness import (App, Failure, Skip, check, preload_environment, print_table, row, screenshot,
+                     time_exit, wait_until)
 
 LIBFAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
-
 
 
 def faked_clock(moment):
     """The environment that sets the clocks of one program (and of nothing else: the test's own
     waits keep the real clock) to `moment`, from where they run on. Both clocks move: the
     monotonic one too, whose count of nanoseconds overflows past 2262."""
-    return {"LD_PRELOAD": LIBFAKETIME, "FAKETIME": moment, "FAKETIME_DONT_FAKE_MONOTONIC": "0",
-            # A sanitizer build wants its runtime first; faketime comes first here on purpose.
-            "ASAN_OPTIONS": (os.environ.get("ASAN_OPTIONS", "") +
-                             " detect_leaks=0 verify_asan_link_order=0").strip()}
+    return dict(preload_environment(LIBFAKETIME), FAKETIME=moment,
+                FAKETIME_DONT_FAKE_MONOTONIC="0")
 
 
 def year_seen(x, env):

@@ -7,13 +7,17 @@
 // The scene: sixteen colour bars and a line of text, then every key read is appended to a list
 // of codes ("97,0:72,...") that is shown on the page and copied to the clipboard. Escape ends
 // through end_program; "e" provokes an error (a bad text position), and after Yes the text
-// "went on" is copied to the clipboard.
+// "went on" is copied to the clipboard; after "h" the logic never reads a key again, caught in
+// one long operation that keeps handing texts to the clipboard straight to the window (past the
+// operations' look at the program's end), so that the end has to go on without it while it still
+// uses the window's services.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/core.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 #include "support/headless.h"
@@ -42,6 +46,10 @@ void run_scene() {
     const std::string key = read_key();
     if (key.empty()) continue;
     if (key == "\x1b") end_program();
+    if (key == "h") {
+      for (unsigned long count = 0;; ++count)
+        detail::current_host().copy_text(std::to_string(count));
+    }
     if (key == "e") {
       set_text_position(0, 0);  // error 5: the box asks whether to go on
       copy_to_clipboard("went on");

@@ -19,10 +19,11 @@ STARTED = []  # every App of the test, for the check of their standard error at 
 
 
 class Xvfb:
-    def __init__(self, size="640x480x24"):
+    def __init__(self, size="640x480x24", options=()):
         read_end, write_end = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size, "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size, "-nolisten", "tcp",
+             "-noreset", *options],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
