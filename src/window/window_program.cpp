@@ -33,6 +33,8 @@
 
 #include "platform/host.h"
 #include "platform/platform.h"
+#include "platform/steady_time.h"
+#include "platform/wakeup.h"
 #include "window/icon.h"
 #include "window/message_box.h"
 #include "window/x_services.h"
@@ -85,6 +87,9 @@ struct Shared {
   std::condition_variable changed;
   Phase phase = Phase::starting;   // guarded by mutex
   Clock::time_point end_deadline;  // guarded by mutex; set as the phase turns to ending
+  // Rung as the loop leaves (phase ended) and as the logic returns, each for its one waiter in
+  // wait_within_end.
+  Wakeup loop_left, logic_returned;
   // Closed, Alt+F4 or Ctrl+Break: exit code 0 whatever the logic was in the middle of.
   bool ended_by_user = false;                // guarded by mutex
   std::optional<int> logic_exit_code;        // guarded by mutex; once the logic has returned
@@ -124,24 +129,37 @@ Loop* loop = nullptr;
 void begin_end_locked() {
   if (shared->phase >= Phase::ending) return;
   shared->phase = Phase::ending;
-  shared->end_deadline = Clock::now() + end_limit;
+  shared->end_deadline = later_by(Clock::now(), end_limit);
   shared->ending = true;
   shared->changed.notify_all();
 }
 
 int exit_code_locked() { return shared->ended_by_user ? 0 : shared->logic_exit_code.value_or(0); }
 
-// Waits until `done`, but never past the end's deadline: then the process ends without whatever
-// holds it up, with the exit code it has by then, after handing the clipboard over (a bounded
-// wait). The services may stop under a thread that still uses them; they then do nothing.
+// Waits until `done`, which `progress` rings for, but never past the end's deadline: then the
+// process ends without whatever holds it up, with the exit code it has by then, after handing
+// the clipboard over (a bounded wait). The services may stop under a thread that still uses them;
+// they then do nothing. The kernel times the wait from its start: a condition variable's timed
+// wait ends at a reading of the clock, which a clock set far off (faketime) puts in the past,
+// where the wait spins, or decades ahead, where the fallback never comes.
 template <class Done>
-void wait_within_end(std::unique_lock<std::mutex>& lock, Done done) {
-  if (shared->changed.wait_until(lock, shared->end_deadline, done)) return;
-  const int code = exit_code_locked();
-  lock.unlock();
-  shared->services.stop();
-  std::fflush(nullptr);
-  std::_Exit(code);
+void wait_within_end(std::unique_lock<std::mutex>& lock, Wakeup& progress, Done done) {
+  while (!done()) {
+    const auto left = std::clamp(span_between(Clock::now(), shared->end_deadline),
+                                 SteadySpan::zero(), SteadySpan(end_limit));
+    bool rung = false;
+    if (left > SteadySpan::zero()) {
+      lock.unlock();
+      rung = progress.wait_for(std::chrono::ceil<std::chrono::milliseconds>(left));
+      lock.lock();
+    }
+    if (rung || done()) continue;
+    const int code = exit_code_locked();
+    lock.unlock();
+    shared->services.stop();
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
 }
 
 // Closed, Alt+F4 or Ctrl+Break, from any thread: the logic stops at its next operation and the
@@ -683,11 +701,12 @@ void run_logic_thread(const std::function<void()>& logic) {
     begin_end_locked();
     shared->changed.notify_all();
   }
+  shared->logic_returned.notify();
   shared->services.wake();
   // A GL driver that never comes back from a frame holds the event loop for ever (llvmpipe does
   // when it could start only some of its threads); the end must not wait for it.
   std::unique_lock lock(shared->mutex);
-  wait_within_end(lock, [] { return shared->phase == Phase::ended; });
+  wait_within_end(lock, shared->loop_left, [] { return shared->phase == Phase::ended; });
 }
 
 bool start_logic(const std::function<void()>& logic, std::thread& thread) {
@@ -709,11 +728,13 @@ int shut_down(std::thread& logic_thread) {
     shared->phase = Phase::ended;
     shared->changed.notify_all();
   }
+  shared->loop_left.notify();
   request_exit(0);
   int exit_code;
   {
     std::unique_lock lock(shared->mutex);
-    wait_within_end(lock, [] { return shared->logic_exit_code.has_value(); });
+    wait_within_end(lock, shared->logic_returned,
+                    [] { return shared->logic_exit_code.has_value(); });
     exit_code = exit_code_locked();
   }
   shared->services.stop();  // hands the clipboard to a clipboard manager first

@@ -17,6 +17,8 @@ from harness import (App, Failure, Skip, check, preload_environment, print_table
                      time_exit, wait_until)
 
 LIBFAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+# How long the program's end waits for a thread that does not come before it ends without it.
+END_FALLBACK = 2.0
 
 
 def faked_clock(moment):
@@ -112,6 +114,10 @@ def one_moment(x, page, name, moment, year):
             wrong.append(answered)
         if seconds is None or app.proc.returncode != 0:
             wrong.append(end)
+        elif seconds >= END_FALLBACK * harness.TIME_SCALE:
+            # An end that takes the fallback's time has waited for it: some wait on the way
+            # never came back by itself.
+            wrong.append("Alt+F4 ended it only by the end's fallback, after %.2f s" % seconds)
         return ", ".join(wrong) or None
     finally:
         app.stop()
@@ -122,7 +128,7 @@ def test_clocks_far_off(x):
     nanoseconds has overflowed), far back (100 years), or at today's odd moments (1970, the end
     of 32-bit time, 2200), the menu rests while it waits (over 3 s, at most 5% of one core, and no
     thread runnable 90% of the time), answers a key, and Alt+F4 ends the program with exit code
-    0 within 5 s."""
+    0 within 5 s, and sooner than the end's 2 s fallback."""
     if not os.path.exists(LIBFAKETIME):
         raise Skip("libfaketime is not installed")
     page = harness.menu_page()
