@@ -170,17 +170,33 @@ void set_override_redirect(bool on) {
   loop->override_redirect = on;
 }
 
+bool window_is_viewable() {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(loop->display, loop->window, &attributes) != 0 &&
+         attributes.map_state == IsViewable;
+}
+
+// A few seconds at most: a manager on a busy machine may take a while, one that never answers
+// must not hold the window for ever.
+template <typename Done>
+void wait_for_manager(Done done) {
+  for (int tries = 0; tries < 500 && !done(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 // A manager that frames the window but knows no full-screen state (twm) would keep its title
-// bar over the page: the window leaves its care and covers the screen on its own. The manager
-// lets go of a withdrawn window by moving it back to the root, which is waited for (briefly).
+// bar over the page: the window leaves its care and covers the screen on its own. A manager still
+// busy putting the window into its frame would take it back after the withdrawal, so that is
+// waited for first; then the manager lets go of the withdrawn window by moving it back to the
+// root.
 void cover_screen_unmanaged(int width, int height) {
   Display* display = loop->display;
+  wait_for_manager(window_is_viewable);
   const bool focused = window_has_focus();
   XWithdrawWindow(display, loop->window, DefaultScreen(display));
   XSync(display, False);
-  for (int tries = 0; tries < 100 && window_is_framed(); ++tries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  wait_for_manager([] { return !window_is_framed(); });
   set_override_redirect(true);
   XMoveResizeWindow(display, loop->window, 0, 0, static_cast<unsigned>(width),
                     static_cast<unsigned>(height));
