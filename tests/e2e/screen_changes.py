@@ -15,7 +15,7 @@ import subprocess
 import sys
 import time
 
-from Xlib import X, display, error
+from Xlib import X, display
 
 import e2e
 import stress
@@ -53,14 +53,7 @@ class Client:
 
     def redirect_taken(self):
         """True when another client (a window manager) redirects the root's children."""
-        caught = error.CatchError(error.BadAccess)
-        self.root.change_attributes(event_mask=X.SubstructureRedirectMask, onerror=caught)
-        self.display.sync()
-        if caught.get_error() is None:
-            self.root.change_attributes(event_mask=X.NoEventMask)
-            self.display.sync()
-            return False
-        return True
+        return bool(self.root.get_attributes().all_event_masks & X.SubstructureRedirectMask)
 
     def framed(self, window):
         window = self.display.create_resource_object("window", int(window))
