@@ -232,7 +232,7 @@ def test_alt_elsewhere():
         app.keys("a")
         e2e.wait_clipboard(x, "97")
         app.keys("alt+F4")
-        ends_cleanly(app, "probe, Alt moved to mod3 while running", "Alt+F4", 2)
+        ends_cleanly(app, "Alt moved to mod3 while running", "Alt+F4", 2)
         app.stop()
 
         app = App(x, "quordel_window_probe").start()
@@ -303,7 +303,7 @@ def test_remapped():
             app.keys("alt+Return")
             wait_until(fullscreen, 10, "openbox to say full screen")
             covers_screen(x, app, page, 1024, 768, typed=True)
-        judged(state, "unmapped and mapped by another client", "Alt+Enter: full screen",
+        judged(state, "unmapped, mapped by other client", "Alt+Enter: full screen",
                "Alt+Enter: not full screen", alt_enter)
 
         def cycle():
