@@ -160,6 +160,8 @@ def test_screen_resized():
     and grown to 1280x1024 the window covers exactly the root and shows the page stretched over
     all of it; a whole Alt+Enter cycle ends the same way, through the window at its windowed
     size (centred on the new screen when no manager places it)."""
+    if shutil.which("xrandr") is None:
+        raise Skip("xrandr is not installed")
     page = e2e.scene_page()
     try:
         for manager in ("no manager", "twm", "openbox"):
