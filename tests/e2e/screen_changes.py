@@ -16,6 +16,7 @@ import sys
 import time
 
 from Xlib import X, display
+from Xlib.protocol import event
 
 import e2e
 import stress
@@ -62,6 +63,17 @@ class Client:
     def mapped(self, window):
         window = self.display.create_resource_object("window", int(window))
         return window.get_attributes().map_state == X.IsViewable
+
+    def ask_fullscreen(self, window, on):
+        """What a pager or a manager's key does: asks the manager to put the window into full
+        screen or take it out."""
+        atom = self.display.intern_atom
+        message = event.ClientMessage(
+            window=int(window), client_type=atom("_NET_WM_STATE"),
+            data=(32, [1 if on else 0, atom("_NET_WM_STATE_FULLSCREEN"), 0, 2, 0]))
+        self.root.send_event(message,
+                             event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.display.sync()
 
     def unmap_and_map(self, window, wait):
         """What a pager or a session tool may do: unmap the window, and once the manager let go
@@ -276,7 +288,8 @@ def test_remapped():
     and openbox brings it back windowed. The program takes that from the window's _NET_WM_STATE:
     one Alt+Enter then goes where it goes from windowed, to full screen stretched (the window
     covers the screen, the manager says full screen); four more come back to the window's
-    windowed size and one more to full screen."""
+    windowed size and one more to full screen. Then, at square pixels, another client has the
+    manager take the window out of full screen and put it back: square pixels again."""
     page = e2e.scene_page()
     x = Xvfb("1024x768x24")
     client = wm = app = None
@@ -317,6 +330,32 @@ def test_remapped():
             covers_screen(x, app, page, 1024, 768, typed=True)
         judged(state, "then a whole Alt+Enter cycle", "windowed, full screen",
                "lost its way", cycle)
+
+        def square():
+            # Square pixels on 1024x768: the page once, centred on black.
+            shot = screenshot(x)
+            return (shot.crop(192, 144, 640, 400).difference(page.crop(0, 0, 640, 400)) is None
+                    and shot.at(10, 10) == (0, 0, 0))
+
+        def out_and_back():
+            app.keys("alt+Return", "alt+Return")
+            wait_until(square, 10, "square pixels")
+            client.ask_fullscreen(app.window, False)
+            wait_until(lambda: not fullscreen(), 10, "openbox to take the window out")
+            # Once the services copied a key typed after the change, a frame drawn for a later
+            # key has taken the change in.
+            app.keys("b")
+            e2e.wait_clipboard(x, "97,98")
+            left, top = geometry(x, app.window)[:2]
+            log = lambda: screenshot(x).crop(left, top + 432, 640, 16)
+            before = log()
+            app.keys("c")
+            wait_until(lambda: log().difference(before), 10, "the next key on the page")
+            client.ask_fullscreen(app.window, True)
+            wait_until(fullscreen, 10, "openbox to put the window back")
+            wait_until(square, 10, "square pixels again")
+        judged(state, "out of full screen and back", "square pixels again",
+               "not square pixels", out_and_back)
     finally:
         if app:
             app.stop()
