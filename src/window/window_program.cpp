@@ -103,6 +103,10 @@ struct Shared {
   std::atomic<bool> commands_waiting{false};
   std::atomic<std::uint64_t> version_sent{~std::uint64_t{0}};
   std::atomic<bool> logic_waiting{false};
+  // From the services' thread, taken with the commands: the screen's size changed; the window
+  // manager said full screen (1) or not (2).
+  std::atomic<bool> screen_resized{false};
+  std::atomic<int> manager_said{0};
 
   XServices services;
 };
@@ -115,6 +119,7 @@ struct Loop {
   std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(page_width * page_height * 4);
   std::uint64_t shown_version = ~std::uint64_t{0};
   DisplayState state = DisplayState::windowed;
+  DisplayState fullscreen_state = DisplayState::stretched;  // the last one the user had
   int width = page_width, height = page_height;
   bool first_frame = true;
   Display* display = nullptr;  // freeglut's connection
@@ -227,17 +232,33 @@ void set_override_redirect(bool on) {
   loop->override_redirect = on;
 }
 
+bool window_is_viewable() {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(loop->display, loop->window, &attributes) != 0 &&
+         attributes.map_state == IsViewable;
+}
+
+// A few seconds at most: a manager on a busy machine may take a while, one that never answers
+// must not hold the window for ever.
+template <typename Done>
+void wait_for_manager(Done done) {
+  for (int tries = 0; tries < 500 && !done(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 // A manager that frames the window but knows no full-screen state (twm) would keep its title
-// bar over the page: the window leaves its care and covers the screen on its own. The manager
-// lets go of a withdrawn window by moving it back to the root, which is waited for (briefly).
+// bar over the page: the window leaves its care and covers the screen on its own. A manager still
+// busy putting the window into its frame would take it back after the withdrawal, so that is
+// waited for first; then the manager lets go of the withdrawn window by moving it back to the
+// root.
 void cover_screen_unmanaged(int width, int height) {
   Display* display = loop->display;
+  wait_for_manager(window_is_viewable);
   const bool focused = window_has_focus();
   XWithdrawWindow(display, loop->window, DefaultScreen(display));
   XSync(display, False);
-  for (int tries = 0; tries < 100 && window_is_framed(); ++tries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  wait_for_manager([] { return !window_is_framed(); });
   set_override_redirect(true);
   XMoveResizeWindow(display, loop->window, 0, 0, static_cast<unsigned>(width),
                     static_cast<unsigned>(height));
@@ -255,25 +276,61 @@ void return_to_manager() {
   XMapWindow(display, loop->window);
 }
 
+// The screen's size now. The connection's Screen keeps the size it had when the connection
+// opened; the root window has the size the screen was given since (xrandr, a new monitor).
+void screen_size(int& width, int& height) {
+  Display* display = loop->display;
+  Window root = 0;
+  int x = 0, y = 0;
+  unsigned w = 0, h = 0, border = 0, depth = 0;
+  if (XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &w, &h, &border, &depth)) {
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+  } else {
+    width = DisplayWidth(display, DefaultScreen(display));
+    height = DisplayHeight(display, DefaultScreen(display));
+  }
+}
+
+// Asked of the manager directly rather than through glutFullScreen: freeglut keeps its own idea of
+// whether the window is full screen, which goes wrong when the manager changes the state itself,
+// and then refuses to ask again.
+void ask_manager_fullscreen(bool on) {
+  Display* display = loop->display;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = loop->window;
+  event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = on ? 1 : 0;  // add or remove
+  event.xclient.data.l[1] =
+      static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+  event.xclient.data.l[3] = 1;  // asked by an application
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display);
+}
+
 void set_display_state(DisplayState next) {
   const bool was_windowed = loop->state == DisplayState::windowed;
   loop->state = next;
+  if (next != DisplayState::windowed) loop->fullscreen_state = next;
   Display* display = loop->display;
   if (next == DisplayState::windowed && !was_windowed) {
     if (loop->override_redirect) {
       return_to_manager();
     } else if (window_manager_does_fullscreen()) {
-      glutLeaveFullScreen();
+      ask_manager_fullscreen(false);
       glutReshapeWindow(page_width, page_height);
     } else {
       XMoveResizeWindow(display, loop->window, loop->windowed_x, loop->windowed_y, page_width,
                         page_height);
     }
   } else if (next != DisplayState::windowed && was_windowed) {
-    const int screen = DefaultScreen(display);
-    const int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
+    int width = 0, height = 0;
+    screen_size(width, height);
     if (window_manager_does_fullscreen()) {
-      glutFullScreen();
+      ask_manager_fullscreen(true);
     } else if (window_is_framed()) {
       cover_screen_unmanaged(width, height);
     } else {
@@ -282,6 +339,33 @@ void set_display_state(DisplayState next) {
       XRaiseWindow(display, loop->window);
     }
   }
+  glutPostRedisplay();
+}
+
+// The screen changed its size: full screen covers the new screen, and the windowed place is centred
+// on it. A manager that keeps the window full screen follows by itself; a window outside any
+// manager's care (no manager, or full screen under one that knows no full screen) is ours to move.
+void follow_screen_size() {
+  int width = 0, height = 0;
+  screen_size(width, height);
+  loop->windowed_x = std::max(0, (width - page_width) / 2);
+  loop->windowed_y = std::max(0, (height - page_height) / 2);
+  if (!loop->override_redirect && window_is_framed()) return;
+  if (loop->state != DisplayState::windowed) {
+    XMoveResizeWindow(loop->display, loop->window, 0, 0, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+  } else if (!loop->override_redirect) {
+    XMoveWindow(loop->display, loop->window, loop->windowed_x, loop->windowed_y);
+  }
+}
+
+// The manager may take the window out of full screen on its own (openbox does when another client
+// unmaps the window and maps it again) or put it back: the next Alt+Enter starts from what the
+// screen shows, windowed to full screen stretched, and full screen again is what the user had.
+void follow_manager(bool fullscreen) {
+  if (loop->override_redirect || !window_manager_does_fullscreen()) return;
+  if (fullscreen == (loop->state != DisplayState::windowed)) return;
+  loop->state = fullscreen ? loop->fullscreen_state : DisplayState::windowed;
   glutPostRedisplay();
 }
 
@@ -296,6 +380,8 @@ void apply_commands() {
   }
   if (title) glutSetWindowTitle(title->c_str());
   if (fullscreen) set_display_state(DisplayState::stretched);
+  if (shared->screen_resized.exchange(false)) follow_screen_size();
+  if (const int said = shared->manager_said.exchange(0)) follow_manager(said == 1);
 }
 
 // Black outside the page's rectangle only: where the page covers the window, a clear would be
@@ -378,8 +464,24 @@ void on_reshape(int width, int height) {
   glutPostRedisplay();
 }
 
+// freeglut reports Alt only on Mod1; where the keymap put Alt elsewhere (the services read the
+// modifier mapping), the server's present state tells whether it is held.
+bool alt_held() {
+  const unsigned alt = shared->services.alt_mask();
+  if ((alt & Mod1Mask) && (glutGetModifiers() & GLUT_ACTIVE_ALT)) return true;
+  if ((alt & ~static_cast<unsigned>(Mod1Mask)) == 0) return false;
+  Window root = 0, child = 0;
+  int root_x = 0, root_y = 0, x = 0, y = 0;
+  unsigned state = 0;
+  XQueryPointer(loop->display, loop->window, &root, &child, &root_x, &root_y, &x, &y, &state);
+  return (state & alt & ~static_cast<unsigned>(Mod1Mask)) != 0;
+}
+
 void on_keyboard(unsigned char key, int, int) {
-  if (key == 13 && (glutGetModifiers() & GLUT_ACTIVE_ALT)) {
+  if (key == 13 && alt_held()) {
+    // What the window manager said before the key counts: the step starts from what the screen
+    // shows.
+    apply_commands();
     set_display_state(
         static_cast<DisplayState>((static_cast<int>(loop->state) + 1) % display_state_count));
     return;
@@ -393,7 +495,7 @@ void on_keyboard(unsigned char key, int, int) {
 }
 
 void on_special(int key, int, int) {
-  if (key == GLUT_KEY_F4 && (glutGetModifiers() & GLUT_ACTIVE_ALT)) {
+  if (key == GLUT_KEY_F4 && alt_held()) {
     end_now();
     return;
   }
@@ -660,6 +762,16 @@ bool start_services() {
   hooks.logic_idle = [] { return shared->logic_waiting.load(); };
   hooks.on_pause = [] { push_pause(); };
   hooks.on_break = end_by_user;
+  hooks.on_screen_resized = [] {
+    shared->screen_resized = true;
+    shared->commands_waiting = true;
+    shared->services.wake();
+  };
+  hooks.on_manager_fullscreen = [](bool fullscreen) {
+    shared->manager_said = fullscreen ? 1 : 2;
+    shared->commands_waiting = true;
+    shared->services.wake();
+  };
   try {
     if (!shared->services.start(loop->window, std::move(hooks))) {
       say_start_failure("cannot open a second connection to the display",

@@ -3,6 +3,8 @@
 #include "platform/steady_time.h"
 #include "window/clipboard_owner.h"
 
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -37,6 +39,11 @@ constexpr int clipboard_batch = 64;
 struct XServices::State {
   Display* display = nullptr;
   Window window = 0;  // the program's
+  Window root = 0;
+  Atom wm_state = None, wm_state_fullscreen = None;
+  bool manager_fullscreen = false;  // what the window's _NET_WM_STATE said last
+  int xkb_event = -1;               // the keyboard extension's event code
+  std::atomic<unsigned> alt_modifiers{Mod1Mask};
   XServiceHooks hooks;
   std::thread thread;
   int wake_read = -1;  // the thread's, but for start and stop
@@ -58,6 +65,8 @@ struct XServices::State {
 
   void run();
   void on_key(XKeyEvent& key);
+  void read_alt_modifiers();
+  void read_manager_state();
   void lost_clipboard();
   void send_expose();
   void signal() {
@@ -116,8 +125,23 @@ bool XServices::start(unsigned long window, XServiceHooks hooks) {
     return false;
   }
   // Pause, Break and Ctrl+Num Lock never reach freeglut's callbacks; watch the window's keys on
-  // this connection as well (KeyPress may be selected by several clients).
-  XSelectInput(s.display, s.window, KeyPressMask);
+  // this connection as well (KeyPress may be selected by several clients). The window's properties
+  // tell what the window manager did with it, and the root's size is the screen's.
+  s.root = DefaultRootWindow(s.display);
+  s.wm_state = XInternAtom(s.display, "_NET_WM_STATE", False);
+  s.wm_state_fullscreen = XInternAtom(s.display, "_NET_WM_STATE_FULLSCREEN", False);
+  XSelectInput(s.display, s.window, KeyPressMask | PropertyChangeMask);
+  XSelectInput(s.display, s.root, StructureNotifyMask);
+  // A connection that knows the keyboard extension (Xlib's do, at once) hears of a new mapping
+  // only through the extension's events, never by MappingNotify.
+  int xkb_opcode = 0, xkb_error = 0, xkb_major = XkbMajorVersion, xkb_minor = XkbMinorVersion;
+  if (XkbQueryExtension(s.display, &xkb_opcode, &s.xkb_event, &xkb_error, &xkb_major, &xkb_minor)) {
+    constexpr unsigned long changes = XkbModifierMapMask | XkbKeySymsMask;
+    XkbSelectEventDetails(s.display, XkbUseCoreKbd, XkbMapNotify, changes, changes);
+  } else {
+    s.xkb_event = -1;
+  }
+  s.read_alt_modifiers();
   XFlush(s.display);
   try {
     s.thread = std::thread([&s] {
@@ -148,6 +172,8 @@ void XServices::resume_ticks() {
   State& s = *state_;
   if (!s.ticks_requested.exchange(true)) s.signal();
 }
+
+unsigned XServices::alt_mask() const { return state_->alt_modifiers.load(); }
 
 void XServices::stop() {
   State& s = *state_;
@@ -208,12 +234,30 @@ void XServices::State::run() {
       if (!hooks.logic_idle || !hooks.logic_idle()) check_at = later_by(now, frame_interval);
     }
 
-    // Only keys arrive on this connection; no other client can fill it.
+    // Keys, the root's size, the window's properties and the keyboard's mapping arrive here. A
+    // burst of changes to the screen or the window's state is answered once, after the burst.
+    bool screen_resized = false, state_changed = false;
     while (XPending(display) > 0) {
-      XEvent event;
-      XNextEvent(display, &event);
-      if (event.type == KeyPress) on_key(event.xkey);
+      XkbEvent any;
+      XNextEvent(display, &any.core);
+      XEvent& event = any.core;
+      if (event.type == KeyPress) {
+        on_key(event.xkey);
+      } else if (event.type == ConfigureNotify && event.xconfigure.window == root) {
+        screen_resized = true;
+      } else if (event.type == PropertyNotify && event.xproperty.atom == wm_state) {
+        state_changed = true;
+      } else if (event.type == MappingNotify) {
+        // Keys after it in the queue are judged by the new mapping.
+        XRefreshKeyboardMapping(&event.xmapping);
+        if (event.xmapping.request == MappingModifier) read_alt_modifiers();
+      } else if (event.type == xkb_event && any.any.xkb_type == XkbMapNotify) {
+        XkbRefreshKeyboardMapping(&any.map);
+        read_alt_modifiers();
+      }
     }
+    if (screen_resized && hooks.on_screen_resized) hooks.on_screen_resized();
+    if (state_changed) read_manager_state();
     // A bounded batch of clipboard requests, then the stop flag, the text and the frames again:
     // a flood of requests waits in the server, not here, and holds up nothing else.
     const bool more_requests = clipboard.serve(clipboard_batch);
@@ -253,12 +297,60 @@ void XServices::State::on_key(XKeyEvent& key) {
   XLookupString(&key, buffer, sizeof buffer, &keysym, nullptr);
   const bool control = key.state & ControlMask;
   // Alt+F4 as well: freeglut's thread may be held up inside the GL driver.
-  const bool alt_f4 = keysym == XK_F4 && (key.state & Mod1Mask);
+  const bool alt_f4 = keysym == XK_F4 && (key.state & alt_modifiers.load());
   if (keysym == XK_Break || (keysym == XK_Pause && control) || alt_f4) {
     if (hooks.on_break) hooks.on_break();
   } else if (keysym == XK_Pause || (keysym == XK_Num_Lock && control)) {
     if (hooks.on_pause) hooks.on_pause();
   }
+}
+
+// Alt is whichever modifiers hold a key of Alt_L or Alt_R: Mod1 on most keymaps, but a keymap may
+// put it anywhere. A keymap without Alt on any modifier keeps the usual Mod1.
+void XServices::State::read_alt_modifiers() {
+  XModifierKeymap* modifiers = XGetModifierMapping(display);
+  if (modifiers == nullptr) return;
+  int first = 0, last = 0, per_code = 0;
+  XDisplayKeycodes(display, &first, &last);
+  KeySym* keysyms =
+      XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &per_code);
+  unsigned mask = 0;
+  for (int modifier = 0; keysyms != nullptr && modifier < 8; ++modifier) {
+    for (int i = 0; i < modifiers->max_keypermod; ++i) {
+      const int code = modifiers->modifiermap[modifier * modifiers->max_keypermod + i];
+      if (code < first || code > last) continue;
+      const KeySym* row = keysyms + (code - first) * per_code;
+      if (std::find(row, row + per_code, XK_Alt_L) != row + per_code ||
+          std::find(row, row + per_code, XK_Alt_R) != row + per_code) {
+        mask |= 1u << modifier;
+      }
+    }
+  }
+  if (keysyms != nullptr) XFree(keysyms);
+  XFreeModifiermap(modifiers);
+  alt_modifiers = mask != 0 ? mask : Mod1Mask;
+}
+
+// Only a change of the full-screen state is passed on: the manager rewrites _NET_WM_STATE for
+// many other reasons, and reading it afresh each time gives the state it settled on.
+void XServices::State::read_manager_state() {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool fullscreen = false;
+  if (XGetWindowProperty(display, window, wm_state, 0, 64, False, XA_ATOM, &type, &format, &count,
+                         &after, &data) == Success &&
+      data != nullptr) {
+    if (format == 32) {
+      const auto* atoms = reinterpret_cast<const Atom*>(data);
+      fullscreen = std::find(atoms, atoms + count, wm_state_fullscreen) != atoms + count;
+    }
+    XFree(data);
+  }
+  if (fullscreen == manager_fullscreen) return;
+  manager_fullscreen = fullscreen;
+  if (hooks.on_manager_fullscreen) hooks.on_manager_fullscreen(fullscreen);
 }
 
 // The clipboard's connections broke. Xlib finds out at once whether the server has gone, and

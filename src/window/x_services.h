@@ -1,7 +1,8 @@
 // The window's helpers that run on a thread of their own: the CLIPBOARD selection (on
-// connections of its own, see clipboard_owner.h) and, on an Xlib connection that no other client
-// can fill, the keys freeglut does not report (Pause, Break, Ctrl+Num Lock) and the display's
-// pace: a frame goes out at once when woken, at most about 30 a second, and while the
+// connections of its own, see clipboard_owner.h) and, on an Xlib connection of its own, the keys
+// freeglut does not report (Pause, Break, Ctrl+Num Lock), what changes around the window (the
+// screen's size, the keyboard's modifiers, the window manager's full-screen state) and the
+// display's pace: a frame goes out at once when woken, at most about 30 a second, and while the
 // logic works a tick every frame looks for one; while the logic waits the thread sleeps.
 #pragma once
 
@@ -18,6 +19,11 @@ struct XServiceHooks {
   std::function<bool()> logic_idle;
   std::function<void()> on_pause;
   std::function<void()> on_break;
+  // The screen (the root window) changed its size.
+  std::function<void()> on_screen_resized;
+  // The window manager's _NET_WM_STATE of the window now says full screen (true) or not (false);
+  // called only when that changes.
+  std::function<void(bool)> on_manager_fullscreen;
 };
 
 class XServices {
@@ -40,6 +46,9 @@ class XServices {
   void wake();
   // The logic works again: tick every frame until it waits. From any thread.
   void resume_ticks();
+  // The modifier bits that Alt sets in a key's state, from the keyboard's modifier mapping; Mod1
+  // until the mapping has been read. From any thread.
+  unsigned alt_mask() const;
   // Hands the clipboard's text to a running clipboard manager (bounded wait), then stops the
   // thread and closes the connection. From any thread; a second call waits for the first.
   void stop();
