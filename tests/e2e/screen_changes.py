@@ -4,120 +4,20 @@ to another modifier (xmodmap), and the window unmapped and mapped again by anoth
 
     screen_changes.py TEST BUILD_DIR
 
-Uses e2e.py's machinery (an X server per test, processes started and stopped by their id,
-bounded waits, exit code 77 for skipped) and adds its rows to the fault table as
-window_faults.py does.
+On the harness (harness/__init__.py); each test adds its rows to the fault table of state,
+fault, outcome and time.
 """
 
-import os
 import shutil
-import subprocess
 import sys
 import time
 
-from Xlib import X, display
-from Xlib.protocol import event
-
-import e2e
-import stress
-from e2e import App, Failure, Skip, Xvfb, check, geometry, screenshot, wait_until
-from window_faults import ends_cleanly, row, stretched
+import harness
+from harness import (NO_MANAGER, App, Failure, Skip, XClient, Xvfb, check, ends_cleanly, geometry,
+                     print_table, row, screenshot, start_manager, stop_process, stretched,
+                     wait_clipboard, wait_for_screen, wait_until)
 
 WINDOWED = (640, 480)
-
-
-# ---- The X server as another client sees it ----------------------------------------------------
-
-class Client:
-    """A connection of the test's own, for what the command-line tools cannot do."""
-
-    def __init__(self, x):
-        self.display = display.Display(x.display)
-        self.root = self.display.screen().root
-
-    def close(self):
-        self.display.close()
-
-    def root_size(self):
-        size = self.root.get_geometry()
-        return size.width, size.height
-
-    def atoms(self, window, name):
-        """The atoms' names in the window's property `name` (empty when it has none)."""
-        window = self.display.create_resource_object("window", int(window))
-        prop = window.get_full_property(self.display.intern_atom(name), X.AnyPropertyType)
-        return [self.display.get_atom_name(atom) for atom in prop.value] if prop else []
-
-    def has_property(self, window, name):
-        window = self.display.create_resource_object("window", int(window))
-        return window.get_full_property(self.display.intern_atom(name), X.AnyPropertyType) is not None
-
-    def redirect_taken(self):
-        """True when another client (a window manager) redirects the root's children."""
-        return bool(self.root.get_attributes().all_event_masks & X.SubstructureRedirectMask)
-
-    def framed(self, window):
-        window = self.display.create_resource_object("window", int(window))
-        return window.query_tree().parent != self.root
-
-    def mapped(self, window):
-        window = self.display.create_resource_object("window", int(window))
-        return window.get_attributes().map_state == X.IsViewable
-
-    def ask_fullscreen(self, window, on):
-        """What a pager or a manager's key does: asks the manager to put the window into full
-        screen or take it out."""
-        atom = self.display.intern_atom
-        message = event.ClientMessage(
-            window=int(window), client_type=atom("_NET_WM_STATE"),
-            data=(32, [1 if on else 0, atom("_NET_WM_STATE_FULLSCREEN"), 0, 2, 0]))
-        self.root.send_event(message,
-                             event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
-        self.display.sync()
-
-    def unmap_and_map(self, window, wait):
-        """What a pager or a session tool may do: unmap the window, and once the manager let go
-        of it (`wait(unmapped)`), map it again."""
-        window = self.display.create_resource_object("window", int(window))
-        window.unmap()
-        self.display.sync()
-        wait(lambda: not self.mapped(window.id), "the window to be unmapped")
-        window.map()
-        self.display.sync()
-
-
-def start_manager(x, name):
-    """None, or the running window manager, once it manages the screen."""
-    if name == "no manager":
-        return None
-    if shutil.which(name) is None:
-        raise Skip("%s is not installed" % name)
-    if name == "twm":
-        # Only the core font "fixed" is sure to be there; twm's own defaults need more fonts.
-        config = os.path.join(e2e.TMP, "twmrc")
-        with open(config, "w") as f:
-            f.writelines('%s "fixed"\n' % font for font in (
-                "TitleFont", "ResizeFont", "MenuFont", "IconFont", "IconManagerFont"))
-        argv = ["twm", "-f", config]
-    else:
-        argv = ["openbox", "--sm-disable"]
-    wm = subprocess.Popen(argv, env=dict(x.env, LC_ALL="C"), stdin=subprocess.DEVNULL,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    client = Client(x)
-    try:
-        def managing():
-            check(wm.poll() is None, "%s ended at start" % name)
-            if name == "openbox" and not client.has_property(client.root.id,
-                                                            "_NET_SUPPORTING_WM_CHECK"):
-                return False
-            return client.redirect_taken()
-        wait_until(managing, 10, name + " to manage the screen")
-    except Failure:
-        e2e.stop_process(wm)
-        raise
-    finally:
-        client.close()
-    return wm
 
 
 def resize_screen(x, client, width, height):
@@ -150,7 +50,7 @@ def covers_screen(x, app, page, width, height, timeout=10, typed=False):
     if typed:
         box = (0, 0, width, height * 400 // 480)
         expected = expected.crop(*box)
-    e2e.wait_for_screen(x, expected, box, timeout=timeout)
+    wait_for_screen(x, expected, box, timeout=timeout)
 
 
 def judged(state, fault, good, bad, step):
@@ -174,13 +74,13 @@ def test_screen_resized():
     size (centred on the new screen when no manager places it)."""
     if shutil.which("xrandr") is None:
         raise Skip("xrandr is not installed")
-    page = e2e.scene_page()
+    page = harness.scene_page()
     try:
-        for manager in ("no manager", "twm", "openbox"):
+        for manager in (NO_MANAGER, "twm", "openbox"):
             x = Xvfb("1920x1080x24")
             client = wm = app = None
             try:
-                client = Client(x)
+                client = XClient(x.display)
                 wm = start_manager(x, manager)
                 app = App(x, "quordel_window_probe")
                 app.window = app.find_window()
@@ -195,7 +95,7 @@ def test_screen_resized():
                 def cycle():
                     app.focus()
                     app.keys(*["alt+Return"] * 4)
-                    if manager == "no manager":
+                    if manager == NO_MANAGER:
                         place = ((1280 - 640) // 2, (1024 - 480) // 2) + WINDOWED
                         wait_until(lambda: geometry(x, app.window) == place, 10,
                                    "the window centred on the screen")
@@ -210,12 +110,12 @@ def test_screen_resized():
                 if app:
                     app.stop()
                 if wm:
-                    e2e.stop_process(wm)
+                    stop_process(wm)
                 if client:
                     client.close()
                 x.stop()
     finally:
-        stress.print_table()
+        print_table()
 
 
 # ---- Alt on another modifier ---------------------------------------------------------------------
@@ -235,7 +135,7 @@ def test_alt_elsewhere():
     and no Enter reaches the logic."""
     if shutil.which("xmodmap") is None:
         raise Skip("xmodmap is not installed")
-    page = e2e.scene_page()
+    page = harness.scene_page()
     x = Xvfb("1024x768x24")
     app = None
     try:
@@ -244,7 +144,7 @@ def test_alt_elsewhere():
         move_alt_to_mod3(x)
         app.focus()
         app.keys("a")
-        e2e.wait_clipboard(x, "97")
+        wait_clipboard(x, "97")
         app.keys("alt+F4")
         ends_cleanly(app, "Alt moved to mod3 while running", "Alt+F4", 2)
         app.stop()
@@ -265,7 +165,7 @@ def test_alt_elsewhere():
             finally:
                 x.run("xdotool", "keyup", "Alt_L")
             app.keys("a")
-            e2e.wait_clipboard(x, "97")  # not one Enter reached the logic
+            wait_clipboard(x, "97")  # not one Enter reached the logic
             x.run("xdotool", "keydown", "Alt_L")
             try:
                 app.keys("Return")
@@ -278,7 +178,7 @@ def test_alt_elsewhere():
         if app:
             app.stop()
         x.stop()
-        stress.print_table()
+        print_table()
 
 
 # ---- The window unmapped and mapped again -------------------------------------------------------
@@ -290,16 +190,16 @@ def test_remapped():
     covers the screen, the manager says full screen); four more come back to the window's
     windowed size and one more to full screen. Then, at square pixels, another client has the
     manager take the window out of full screen and put it back: square pixels again."""
-    page = e2e.scene_page()
+    page = harness.scene_page()
     x = Xvfb("1024x768x24")
     client = wm = app = None
     state = "full screen under openbox"
     try:
-        client = Client(x)
+        client = XClient(x.display)
         wm = start_manager(x, "openbox")
         app = App(x, "quordel_window_probe")
         app.window = app.find_window()
-        fullscreen = lambda: "_NET_WM_STATE_FULLSCREEN" in client.atoms(app.window,
+        fullscreen = lambda: "_NET_WM_STATE_FULLSCREEN" in client.atom_names(app.window,
                                                                         "_NET_WM_STATE")
         wait_until(fullscreen, 15, "openbox to say full screen")
         covers_screen(x, app, page, 1024, 768)
@@ -312,7 +212,7 @@ def test_remapped():
         # The window's keys and its state reach the program's services in the order the server
         # sent them; a copied key shows that the services have come past the state.
         app.keys("a")
-        e2e.wait_clipboard(x, "97")
+        wait_clipboard(x, "97")
 
         def alt_enter():
             app.keys("alt+Return")
@@ -345,7 +245,7 @@ def test_remapped():
             # Once the services copied a key typed after the change, a frame drawn for a later
             # key has taken the change in.
             app.keys("b")
-            e2e.wait_clipboard(x, "97,98")
+            wait_clipboard(x, "97,98")
             left, top = geometry(x, app.window)[:2]
             log = lambda: screenshot(x).crop(left, top + 432, 640, 16)
             before = log()
@@ -360,14 +260,12 @@ def test_remapped():
         if app:
             app.stop()
         if wm:
-            e2e.stop_process(wm)
+            stop_process(wm)
         if client:
             client.close()
         x.stop()
-        stress.print_table()
+        print_table()
 
-
-TESTS = {name[5:]: fn for name, fn in globals().items() if name.startswith("test_")}
 
 if __name__ == "__main__":
-    sys.exit(e2e.main(TESTS))
+    sys.exit(harness.main())

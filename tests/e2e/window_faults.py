@@ -8,7 +8,6 @@ fault, outcome and time.
 """
 
 import os
-import shutil
 import socket
 import subprocess
 import sys
@@ -17,8 +16,8 @@ import time
 import harness
 from harness import (LIGHT_CYAN, LOST, App, Failure, Skip, Xvfb, check, ended_within,
                      ends_cleanly, menu_page, outcome, preload_environment, print_table, row,
-                     scene_page, screenshot, start_program, stop_process, stretched, time_exit,
-                     wait_for_screen, wait_until)
+                     scene_page, screenshot, start_manager, start_program, stop_process, stretched,
+                     time_exit, wait_for_screen, wait_until)
 
 
 # ---- Another client destroys the window ---------------------------------------------------------
@@ -51,24 +50,13 @@ def test_twm():
     """Under twm, which knows no _NET_WM_STATE_FULLSCREEN, full screen still covers the whole
     1024x768 screen: the menu stretched over all of it, no title bar, and row 30 ("Press any
     key to continue" at the end) on the screen's bottom rows."""
-    if shutil.which("twm") is None:
-        raise Skip("twm is not installed")
     page = menu_page()
     x = Xvfb("1024x768x24")
     wm = None
     app = None
     try:
-        # Only the core font "fixed" is sure to be there; twm's own defaults need more fonts.
-        config = os.path.join(harness.TMP, "twmrc")
-        with open(config, "w") as f:
-            f.writelines('%s "fixed"\n' % name for name in (
-                "TitleFont", "ResizeFont", "MenuFont", "IconFont", "IconManagerFont"))
-        wm = subprocess.Popen(["twm", "-f", config], env=dict(x.env, LC_ALL="C"),
-                              stdin=subprocess.DEVNULL,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # twm frames every window mapped after it selected the root's redirection.
-        time.sleep(1)
-        check(wm.poll() is None, "twm ended at start")
+        # twm frames every window mapped once it manages the screen.
+        wm = start_manager(x, "twm")
         app = App(x, "quordel")
         started = time.monotonic()
         expected = stretched(page, 1024, 768)

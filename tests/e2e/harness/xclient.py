@@ -159,6 +159,52 @@ class XClient:
         return None
 
 
+    # ---- What a window manager and the screen do, as another client sees it
+
+    def root_size(self):
+        size = self.root.get_geometry()
+        return size.width, size.height
+
+    def atom_names(self, window, name):
+        """The names of the atoms in the window's property `name` (empty when it has none)."""
+        prop = self.resource(window).get_full_property(self.atom(name), X.AnyPropertyType)
+        return [self.name(atom) for atom in prop.value] if prop else []
+
+    def has_property(self, window, name):
+        return self.resource(window).get_full_property(self.atom(name),
+                                                       X.AnyPropertyType) is not None
+
+    def redirect_taken(self):
+        """True when another client (a window manager) redirects the root's children."""
+        return bool(self.root.get_attributes().all_event_masks & X.SubstructureRedirectMask)
+
+    def framed(self, window):
+        return self.resource(window).query_tree().parent != self.root
+
+    def mapped(self, window):
+        return self.resource(window).get_attributes().map_state == X.IsViewable
+
+    def ask_fullscreen(self, window, on):
+        """What a pager or a manager's key does: asks the manager to put the window into full
+        screen or take it out."""
+        message = event.ClientMessage(
+            window=int(ident(window)), client_type=self.atom("_NET_WM_STATE"),
+            data=(32, [1 if on else 0, self.atom("_NET_WM_STATE_FULLSCREEN"), 0, 2, 0]))
+        self.root.send_event(message,
+                             event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.sync()
+
+    def unmap_and_map(self, window, wait):
+        """What a pager or a session tool may do: unmap the window, and once the manager let go
+        of it (`wait(unmapped, what)`), map it again."""
+        window = self.resource(window)
+        window.unmap()
+        self.sync()
+        wait(lambda: not self.mapped(window.id), "the window to be unmapped")
+        window.map()
+        self.sync()
+
+
 def send_delete_window(x, window):
     """What a window manager sends when the user closes a window."""
     client = XClient(x.display)
