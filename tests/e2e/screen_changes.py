@@ -13,9 +13,9 @@ import sys
 import time
 
 import harness
-from harness import (NO_MANAGER, App, Failure, Skip, XClient, Xvfb, check, ends_cleanly, geometry,
-                     print_table, row, screenshot, start_manager, stop_process, stretched,
-                     wait_clipboard, wait_for_screen, wait_until)
+from harness import (NO_MANAGER, App, Failure, Skip, Xvfb, check, desktop, ends_cleanly, geometry,
+                     print_table, row, screenshot, stretched, wait_clipboard, wait_for_screen,
+                     wait_until)
 
 WINDOWED = (640, 480)
 
@@ -66,6 +66,33 @@ def judged(state, fault, good, bad, step):
 
 # ---- The screen resized --------------------------------------------------------------------------
 
+def resized_and_cycled(x, client, app, page, manager):
+    """Full screen at 1920x1080, then the screen shrunk and grown, then an Alt+Enter cycle."""
+    app.window = app.find_window()
+    state = "full screen, " + manager
+    covers_screen(x, app, page, 1920, 1080, timeout=15)
+    for width, height, change in ((1024, 768, "shrunk"), (1280, 1024, "grown")):
+        resize_screen(x, client, width, height)
+        judged(state, "screen %s to %dx%d" % (change, width, height),
+               "covers the screen", "does not cover the screen",
+               lambda: covers_screen(x, app, page, width, height))
+
+    def cycle():
+        app.focus()
+        app.keys(*["alt+Return"] * 4)
+        if manager == NO_MANAGER:
+            place = ((1280 - 640) // 2, (1024 - 480) // 2) + WINDOWED
+            wait_until(lambda: geometry(x, app.window) == place, 10,
+                       "the window centred on the screen")
+        else:
+            wait_until(lambda: geometry(x, app.window)[2:] == WINDOWED, 10,
+                       "the window at its windowed size")
+        app.keys("alt+Return")
+        covers_screen(x, app, page, 1280, 1024)
+    judged(state, "Alt+Enter cycle after the resize", "covers the screen",
+           "does not cover the screen", cycle)
+
+
 def test_screen_resized():
     """Full screen follows the screen's size: with no window manager, under twm (which knows no
     full-screen state) and under openbox (which does), on a 1920x1080 Xvfb shrunk to 1024x768
@@ -77,43 +104,12 @@ def test_screen_resized():
     page = harness.scene_page()
     try:
         for manager in (NO_MANAGER, "twm", "openbox"):
-            x = Xvfb("1920x1080x24")
-            client = wm = app = None
-            try:
-                client = XClient(x.display)
-                wm = start_manager(x, manager)
+            with desktop("1920x1080x24", manager) as (x, client):
                 app = App(x, "quordel_window_probe")
-                app.window = app.find_window()
-                state = "full screen, " + manager
-                covers_screen(x, app, page, 1920, 1080, timeout=15)
-                for width, height, change in ((1024, 768, "shrunk"), (1280, 1024, "grown")):
-                    resize_screen(x, client, width, height)
-                    judged(state, "screen %s to %dx%d" % (change, width, height),
-                           "covers the screen", "does not cover the screen",
-                           lambda: covers_screen(x, app, page, width, height))
-
-                def cycle():
-                    app.focus()
-                    app.keys(*["alt+Return"] * 4)
-                    if manager == NO_MANAGER:
-                        place = ((1280 - 640) // 2, (1024 - 480) // 2) + WINDOWED
-                        wait_until(lambda: geometry(x, app.window) == place, 10,
-                                   "the window centred on the screen")
-                    else:
-                        wait_until(lambda: geometry(x, app.window)[2:] == WINDOWED, 10,
-                                   "the window at its windowed size")
-                    app.keys("alt+Return")
-                    covers_screen(x, app, page, 1280, 1024)
-                judged(state, "Alt+Enter cycle after the resize", "covers the screen",
-                       "does not cover the screen", cycle)
-            finally:
-                if app:
+                try:
+                    resized_and_cycled(x, client, app, page, manager)
+                finally:
                     app.stop()
-                if wm:
-                    stop_process(wm)
-                if client:
-                    client.close()
-                x.stop()
     finally:
         print_table()
 
@@ -191,80 +187,76 @@ def test_remapped():
     windowed size and one more to full screen. Then, at square pixels, another client has the
     manager take the window out of full screen and put it back: square pixels again."""
     page = harness.scene_page()
-    x = Xvfb("1024x768x24")
-    client = wm = app = None
-    state = "full screen under openbox"
-    try:
-        client = XClient(x.display)
-        wm = start_manager(x, "openbox")
+    with desktop("1024x768x24", "openbox") as (x, client):
         app = App(x, "quordel_window_probe")
-        app.window = app.find_window()
-        fullscreen = lambda: "_NET_WM_STATE_FULLSCREEN" in client.atom_names(app.window,
-                                                                        "_NET_WM_STATE")
-        wait_until(fullscreen, 15, "openbox to say full screen")
-        covers_screen(x, app, page, 1024, 768)
-
-        client.unmap_and_map(app.window, lambda test, what: wait_until(test, 10, what))
-        wait_until(lambda: client.mapped(app.window) and client.framed(app.window), 10,
-                   "openbox to manage the window again")
-        check(not fullscreen(), "openbox kept the window full screen: nothing to test")
-        app.focus()
-        # The window's keys and its state reach the program's services in the order the server
-        # sent them; a copied key shows that the services have come past the state.
-        app.keys("a")
-        wait_clipboard(x, "97")
-
-        def alt_enter():
-            app.keys("alt+Return")
-            wait_until(fullscreen, 10, "openbox to say full screen")
-            covers_screen(x, app, page, 1024, 768, typed=True)
-        judged(state, "unmapped, mapped by other client", "Alt+Enter: full screen",
-               "Alt+Enter: not full screen", alt_enter)
-
-        def cycle():
-            app.keys(*["alt+Return"] * 4)
-            wait_until(lambda: not fullscreen() and geometry(x, app.window)[2:] == WINDOWED, 10,
-                       "the window at its windowed size")
-            app.keys("alt+Return")
-            wait_until(fullscreen, 10, "openbox to say full screen")
-            covers_screen(x, app, page, 1024, 768, typed=True)
-        judged(state, "then a whole Alt+Enter cycle", "windowed, full screen",
-               "lost its way", cycle)
-
-        def square():
-            # Square pixels on 1024x768: the page once, centred on black.
-            shot = screenshot(x)
-            return (shot.crop(192, 144, 640, 400).difference(page.crop(0, 0, 640, 400)) is None
-                    and shot.at(10, 10) == (0, 0, 0))
-
-        def out_and_back():
-            app.keys("alt+Return", "alt+Return")
-            wait_until(square, 10, "square pixels")
-            client.ask_fullscreen(app.window, False)
-            wait_until(lambda: not fullscreen(), 10, "openbox to take the window out")
-            # Once the services copied a key typed after the change, a frame drawn for a later
-            # key has taken the change in.
-            app.keys("b")
-            wait_clipboard(x, "97,98")
-            left, top = geometry(x, app.window)[:2]
-            log = lambda: screenshot(x).crop(left, top + 432, 640, 16)
-            before = log()
-            app.keys("c")
-            wait_until(lambda: log().difference(before), 10, "the next key on the page")
-            client.ask_fullscreen(app.window, True)
-            wait_until(fullscreen, 10, "openbox to put the window back")
-            wait_until(square, 10, "square pixels again")
-        judged(state, "out of full screen and back", "square pixels again",
-               "not square pixels", out_and_back)
-    finally:
-        if app:
+        try:
+            remapped(x, client, app, page)
+        finally:
             app.stop()
-        if wm:
-            stop_process(wm)
-        if client:
-            client.close()
-        x.stop()
-        print_table()
+            print_table()
+
+
+def remapped(x, client, app, page):
+    state = "full screen under openbox"
+    app.window = app.find_window()
+    fullscreen = lambda: "_NET_WM_STATE_FULLSCREEN" in client.atom_names(app.window,
+                                                                         "_NET_WM_STATE")
+    wait_until(fullscreen, 15, "openbox to say full screen")
+    covers_screen(x, app, page, 1024, 768)
+
+    client.unmap_and_map(app.window, lambda test, what: wait_until(test, 10, what))
+    wait_until(lambda: client.mapped(app.window) and client.framed(app.window), 10,
+               "openbox to manage the window again")
+    check(not fullscreen(), "openbox kept the window full screen: nothing to test")
+    app.focus()
+    # The window's keys and its state reach the program's services in the order the server
+    # sent them; a copied key shows that the services have come past the state.
+    app.keys("a")
+    wait_clipboard(x, "97")
+
+    def alt_enter():
+        app.keys("alt+Return")
+        wait_until(fullscreen, 10, "openbox to say full screen")
+        covers_screen(x, app, page, 1024, 768, typed=True)
+    judged(state, "unmapped, mapped by other client", "Alt+Enter: full screen",
+           "Alt+Enter: not full screen", alt_enter)
+
+    def cycle():
+        app.keys(*["alt+Return"] * 4)
+        wait_until(lambda: not fullscreen() and geometry(x, app.window)[2:] == WINDOWED, 10,
+                   "the window at its windowed size")
+        app.keys("alt+Return")
+        wait_until(fullscreen, 10, "openbox to say full screen")
+        covers_screen(x, app, page, 1024, 768, typed=True)
+    judged(state, "then a whole Alt+Enter cycle", "windowed, full screen",
+           "lost its way", cycle)
+
+    def square():
+        # Square pixels on 1024x768: the page once, centred on black.
+        shot = screenshot(x)
+        return (shot.crop(192, 144, 640, 400).difference(page.crop(0, 0, 640, 400)) is None
+                and shot.at(10, 10) == (0, 0, 0))
+
+    def out_and_back():
+        app.keys("alt+Return", "alt+Return")
+        wait_until(square, 10, "square pixels")
+        client.ask_fullscreen(app.window, False)
+        wait_until(lambda: not fullscreen(), 10, "openbox to take the window out")
+        # Once the services copied a key typed after the change, a frame drawn for a later
+        # key has taken the change in.
+        app.keys("b")
+        wait_clipboard(x, "97,98")
+        left, top = geometry(x, app.window)[:2]
+        log = lambda: screenshot(x).crop(left, top + 432, 640, 16)
+        before = log()
+        app.keys("c")
+        wait_until(lambda: log().difference(before), 10, "the next key on the page")
+        client.ask_fullscreen(app.window, True)
+        wait_until(fullscreen, 10, "openbox to put the window back")
+        wait_until(square, 10, "square pixels again")
+    judged(state, "out of full screen and back", "square pixels again",
+           "not square pixels", out_and_back)
+
 
 
 if __name__ == "__main__":

@@ -15,7 +15,7 @@ command line.
 from harness import run
 from harness.faults import ROWS, end_figure, ends_cleanly, outcome, print_table, row
 from harness.flood import Flooder
-from harness.managers import NO_MANAGER, start_manager
+from harness.managers import NO_MANAGER, desktop, start_manager
 from harness.pastes import clipboard, paste_time, wait_clipboard
 from harness.pictures import (LIGHT_CYAN, PALETTE, PALETTE_RGB, Image, dumped_page, geometry,
                               ink_mask, menu_page, scene_page, screenshot, stretched,

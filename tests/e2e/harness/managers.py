@@ -1,12 +1,13 @@
 """Window managers for the tests that need one: twm, which frames windows and knows no full-screen
 state, and openbox, which knows it."""
 
+import contextlib
 import os
 import shutil
 import subprocess
 
 from harness import run
-from harness.programs import stop_process
+from harness.programs import Xvfb, stop_process
 from harness.run import Failure, Skip, check, wait_until
 from harness.xclient import XClient
 
@@ -47,3 +48,21 @@ def start_manager(x, name):
     finally:
         client.close()
     return wm
+
+
+@contextlib.contextmanager
+def desktop(size, manager=NO_MANAGER):
+    """An X server of `size` ("WxHxDEPTH") with the window manager `manager` on it and a client of
+    the test's own: yields (server, client) and stops them all at the end, whatever happened."""
+    x = Xvfb(size)
+    client = wm = None
+    try:
+        client = XClient(x.display)
+        wm = start_manager(x, manager)
+        yield x, client
+    finally:
+        if wm:
+            stop_process(wm)
+        if client:
+            client.close()
+        x.stop()
