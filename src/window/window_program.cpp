@@ -527,6 +527,10 @@ int on_x_error(Display*, XErrorEvent*) {
   return 0;
 }
 
+// Set once a failed start has said why. freeglut's exit handler still talks to the display after
+// that; a server gone meanwhile adds no second line.
+std::atomic<bool> start_failure_said{false};
+
 // Xlib's own handler calls exit() on whichever thread noticed the lost server first, and the
 // event loop, the services and a message box each have a connection that notices: two exits
 // at once deadlock in the libraries' exit handlers. With the server gone there is nothing left
@@ -539,7 +543,9 @@ int on_x_io_error(Display*) {
     for (;;) pause();
   }
   static constexpr char message[] = "quordel: the connection to the display was lost\n";
-  [[maybe_unused]] const auto written = write(STDERR_FILENO, message, sizeof message - 1);
+  if (!start_failure_said) {
+    [[maybe_unused]] const auto written = write(STDERR_FILENO, message, sizeof message - 1);
+  }
   std::_Exit(1);
 }
 
@@ -556,6 +562,9 @@ bool descriptors_run_out() {
 
 // The one line of a start that failed: its cause, or the descriptors that ran out under it.
 void say_start_failure(const char* cause, bool out_of_descriptors) {
+  // A server that went away in the middle of the start is the cause of whatever failed after
+  // it: asked once more, the lost connection says so, in the one line, and ends the process.
+  if (loop != nullptr && loop->display != nullptr) XSync(loop->display, False);
   if (out_of_descriptors) {
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
@@ -564,6 +573,7 @@ void say_start_failure(const char* cause, bool out_of_descriptors) {
   } else {
     std::fprintf(stderr, "quordel: %s\n", cause);
   }
+  start_failure_said = true;
 }
 
 // freeglut's fatal errors (no display for it, an OpenGL context that cannot be created) would
@@ -704,7 +714,7 @@ bool load_gl_functions() {
   const GLenum glew_status = glewInit();
   if (glew_status != GLEW_OK) {
     const std::string message = reinterpret_cast<const char*>(glewGetErrorString(glew_status));
-    std::fprintf(stderr, "quordel: %s\n", message.c_str());
+    say_start_failure(message.c_str(), false);
     show_message_box("Quordel", message, BoxButtons::ok);
     return false;
   }
@@ -734,8 +744,10 @@ bool create_page_texture() {
   glEnable(GL_TEXTURE_2D);
   const GLenum error = glGetError();
   if (loop->texture == 0 || error != GL_NO_ERROR) {
-    std::fprintf(stderr, "quordel: cannot create the page's texture (OpenGL error 0x%04x)\n",
-                 error);
+    char cause[64];
+    std::snprintf(cause, sizeof cause, "cannot create the page's texture (OpenGL error 0x%04x)",
+                  error);
+    say_start_failure(cause, false);
     return false;
   }
   return true;
@@ -779,7 +791,9 @@ bool start_services() {
       return false;
     }
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "quordel: cannot start a thread: %s\n", error.what());
+    char cause[256];
+    std::snprintf(cause, sizeof cause, "cannot start a thread: %s", error.what());
+    say_start_failure(cause, false);
     return false;
   }
   return true;
@@ -825,7 +839,9 @@ bool start_logic(const std::function<void()>& logic, std::thread& thread) {
   try {
     thread = std::thread(run_logic_thread, std::cref(logic));
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "quordel: cannot start a thread: %s\n", error.what());
+    char cause[256];
+    std::snprintf(cause, sizeof cause, "cannot start a thread: %s", error.what());
+    say_start_failure(cause, false);
     return false;
   }
   return true;
@@ -892,7 +908,9 @@ int run_window_program(int argc, char** argv, const std::function<void()>& logic
     loop = new Loop;
     opened = open_window(argc, argv, probe);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "quordel: cannot start: %s\n", error.what());
+    char cause[256];
+    std::snprintf(cause, sizeof cause, "cannot start: %s", error.what());
+    say_start_failure(cause, false);
   }
   if (!opened) return 1;
 
