@@ -576,6 +576,13 @@ void say_start_failure(const char* cause, bool out_of_descriptors) {
   start_failure_said = true;
 }
 
+// Said without allocating: short of memory, a thread is among the first things refused.
+void say_thread_failure(const std::exception& error) {
+  char cause[256];
+  std::snprintf(cause, sizeof cause, "cannot start a thread: %s", error.what());
+  say_start_failure(cause, false);
+}
+
 // freeglut's fatal errors (no display for it, an OpenGL context that cannot be created) would
 // print its own line and call exit() while the driver is half set up.
 void on_glut_error(const char* format, va_list arguments) {
@@ -791,9 +798,7 @@ bool start_services() {
       return false;
     }
   } catch (const std::exception& error) {
-    char cause[256];
-    std::snprintf(cause, sizeof cause, "cannot start a thread: %s", error.what());
-    say_start_failure(cause, false);
+    say_thread_failure(error);
     return false;
   }
   return true;
@@ -839,9 +844,7 @@ bool start_logic(const std::function<void()>& logic, std::thread& thread) {
   try {
     thread = std::thread(run_logic_thread, std::cref(logic));
   } catch (const std::exception& error) {
-    char cause[256];
-    std::snprintf(cause, sizeof cause, "cannot start a thread: %s", error.what());
-    say_start_failure(cause, false);
+    say_thread_failure(error);
     return false;
   }
   return true;
