@@ -225,9 +225,7 @@ def remapped(x, client, app, page):
         app.keys(*["alt+Return"] * 4)
         wait_until(lambda: not fullscreen() and geometry(x, app.window)[2:] == WINDOWED, 10,
                    "the window at its windowed size")
-        app.keys("alt+Return")
-        wait_until(fullscreen, 10, "openbox to say full screen")
-        covers_screen(x, app, page, 1024, 768, typed=True)
+        alt_enter()
     judged(state, "then a whole Alt+Enter cycle", "windowed, full screen",
            "lost its way", cycle)
 
