@@ -109,12 +109,18 @@ class RssSampler:
 
 
 # Resident memory allowed while flooded. A ThreadSanitizer build keeps shadow memory and
-# history beside the program's own (about twice as much at rest).
+# history beside the program's own (about twice as much at rest); so does AddressSanitizer, which
+# also keeps freed blocks in its quarantine (256 MB by default) to catch a use after free, and a
+# flood frees a block for every request served.
 RSS_LIMIT_MB = 300
+ASAN_QUARANTINE_MB = 256
 
 
 def rss_limit():
-    return RSS_LIMIT_MB * (2 if harness.TIME_SCALE != 1 else 1)
+    sanitizer = harness.sanitizer_of(harness.BUILD)
+    if not sanitizer:
+        return RSS_LIMIT_MB
+    return 2 * RSS_LIMIT_MB + (ASAN_QUARANTINE_MB if sanitizer == "address" else 0)
 
 
 def alt_f4_time(x, app, before_waiting=None):
