@@ -107,6 +107,8 @@ struct Shared {
   // manager said full screen (1) or not (2).
   std::atomic<bool> screen_resized{false};
   std::atomic<int> manager_said{0};
+  // From the services' thread, taken with the commands: the server resized the window.
+  std::atomic<bool> window_resized{false};
 
   XServices services;
 };
@@ -120,7 +122,10 @@ struct Loop {
   std::uint64_t shown_version = ~std::uint64_t{0};
   DisplayState state = DisplayState::windowed;
   DisplayState fullscreen_state = DisplayState::stretched;  // the last one the user had
+  // The window's size as the server has it, which the frame is drawn for; read again before the
+  // next frame whenever it may have changed.
   int width = page_width, height = page_height;
+  bool size_stale = true;
   bool first_frame = true;
   Display* display = nullptr;  // freeglut's connection
   Window window = 0;
@@ -382,6 +387,19 @@ void apply_commands() {
   if (fullscreen) set_display_state(DisplayState::stretched);
   if (shared->screen_resized.exchange(false)) follow_screen_size();
   if (const int said = shared->manager_said.exchange(0)) follow_manager(said == 1);
+  if (shared->window_resized.exchange(false)) loop->size_stale = true;
+}
+
+// A frame drawn for any other size than the drawable's is lost: the driver's buffer has the
+// drawable's size, and whatever the smaller picture leaves out is what the window shows.
+void read_window_size() {
+  Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (XGetGeometry(loop->display, loop->window, &root, &x, &y, &width, &height, &border, &depth)) {
+    loop->width = std::max(1, static_cast<int>(width));
+    loop->height = std::max(1, static_cast<int>(height));
+  }
 }
 
 // Black outside the page's rectangle only: where the page covers the window, a clear would be
@@ -409,6 +427,7 @@ void on_display() {
     return;
   }
   apply_commands();
+  if (std::exchange(loop->size_stale, false)) read_window_size();
   const std::uint64_t version = page_version();
   if (version != loop->shown_version) {
     copy_page_rgba(loop->rgba.data());
@@ -458,9 +477,15 @@ void on_display() {
   }
 }
 
+// freeglut reports a size as soon as it hears of one, also from a window manager that announces
+// it (a synthetic ConfigureNotify, openbox's on the way back from full screen) before the server
+// has made it; freeglut then stays silent when the server's own notice of the same size comes. So
+// the frame is drawn for the size the server gives, and the services' word of the server's change
+// brings the frame for the final size.
 void on_reshape(int width, int height) {
   loop->width = std::max(1, width);
   loop->height = std::max(1, height);
+  loop->size_stale = true;
   glutPostRedisplay();
 }
 
@@ -783,6 +808,11 @@ bool start_services() {
   hooks.on_break = end_by_user;
   hooks.on_screen_resized = [] {
     shared->screen_resized = true;
+    shared->commands_waiting = true;
+    shared->services.wake();
+  };
+  hooks.on_window_resized = [] {
+    shared->window_resized = true;
     shared->commands_waiting = true;
     shared->services.wake();
   };

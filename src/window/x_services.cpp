@@ -1,6 +1,7 @@
 #include "window/x_services.h"
 
 #include "platform/steady_time.h"
+#include "window/alt_modifiers.h"
 #include "window/clipboard_owner.h"
 
 #include <X11/XKBlib.h>
@@ -21,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace quordel {
 
@@ -41,8 +43,9 @@ struct XServices::State {
   Window window = 0;  // the program's
   Window root = 0;
   Atom wm_state = None, wm_state_fullscreen = None;
-  bool manager_fullscreen = false;  // what the window's _NET_WM_STATE said last
-  int xkb_event = -1;               // the keyboard extension's event code
+  bool manager_fullscreen = false;          // what the window's _NET_WM_STATE said last
+  int window_width = 0, window_height = 0;  // the window's size in the server's last notice
+  int xkb_event = -1;                       // the keyboard extension's event code
   std::atomic<unsigned> alt_modifiers{Mod1Mask};
   XServiceHooks hooks;
   std::thread thread;
@@ -65,7 +68,6 @@ struct XServices::State {
 
   void run();
   void on_key(XKeyEvent& key);
-  void read_alt_modifiers();
   void read_manager_state();
   void lost_clipboard();
   void send_expose();
@@ -126,11 +128,12 @@ bool XServices::start(unsigned long window, XServiceHooks hooks) {
   }
   // Pause, Break and Ctrl+Num Lock never reach freeglut's callbacks; watch the window's keys on
   // this connection as well (KeyPress may be selected by several clients). The window's properties
-  // tell what the window manager did with it, and the root's size is the screen's.
+  // tell what the window manager did with it, its structure when the server really resized it,
+  // and the root's size is the screen's.
   s.root = DefaultRootWindow(s.display);
   s.wm_state = XInternAtom(s.display, "_NET_WM_STATE", False);
   s.wm_state_fullscreen = XInternAtom(s.display, "_NET_WM_STATE_FULLSCREEN", False);
-  XSelectInput(s.display, s.window, KeyPressMask | PropertyChangeMask);
+  XSelectInput(s.display, s.window, KeyPressMask | PropertyChangeMask | StructureNotifyMask);
   XSelectInput(s.display, s.root, StructureNotifyMask);
   // A connection that knows the keyboard extension (Xlib's do, at once) hears of a new mapping
   // only through the extension's events, never by MappingNotify.
@@ -141,7 +144,7 @@ bool XServices::start(unsigned long window, XServiceHooks hooks) {
   } else {
     s.xkb_event = -1;
   }
-  s.read_alt_modifiers();
+  s.alt_modifiers = read_alt_modifiers(s.display);
   XFlush(s.display);
   try {
     s.thread = std::thread([&s] {
@@ -236,7 +239,7 @@ void XServices::State::run() {
 
     // Keys, the root's size, the window's properties and the keyboard's mapping arrive here. A
     // burst of changes to the screen or the window's state is answered once, after the burst.
-    bool screen_resized = false, state_changed = false;
+    bool screen_resized = false, window_resized = false, state_changed = false;
     while (XPending(display) > 0) {
       XkbEvent any;
       XNextEvent(display, &any.core);
@@ -245,18 +248,27 @@ void XServices::State::run() {
         on_key(event.xkey);
       } else if (event.type == ConfigureNotify && event.xconfigure.window == root) {
         screen_resized = true;
+      } else if (event.type == ConfigureNotify && event.xconfigure.window == window &&
+                 !event.xconfigure.send_event) {
+        // A manager's synthetic notice tells of a size the window is about to have, and the
+        // real one may follow with the same size: only the server's own says the drawable
+        // has it.
+        const XConfigureEvent& size = event.xconfigure;
+        window_resized |= std::exchange(window_width, size.width) != size.width;
+        window_resized |= std::exchange(window_height, size.height) != size.height;
       } else if (event.type == PropertyNotify && event.xproperty.atom == wm_state) {
         state_changed = true;
       } else if (event.type == MappingNotify) {
         // Keys after it in the queue are judged by the new mapping.
         XRefreshKeyboardMapping(&event.xmapping);
-        if (event.xmapping.request == MappingModifier) read_alt_modifiers();
+        if (event.xmapping.request == MappingModifier) alt_modifiers = read_alt_modifiers(display);
       } else if (event.type == xkb_event && any.any.xkb_type == XkbMapNotify) {
         XkbRefreshKeyboardMapping(&any.map);
-        read_alt_modifiers();
+        alt_modifiers = read_alt_modifiers(display);
       }
     }
     if (screen_resized && hooks.on_screen_resized) hooks.on_screen_resized();
+    if (window_resized && hooks.on_window_resized) hooks.on_window_resized();
     if (state_changed) read_manager_state();
     // A bounded batch of clipboard requests, then the stop flag, the text and the frames again:
     // a flood of requests waits in the server, not here, and holds up nothing else.
@@ -303,32 +315,6 @@ void XServices::State::on_key(XKeyEvent& key) {
   } else if (keysym == XK_Pause || (keysym == XK_Num_Lock && control)) {
     if (hooks.on_pause) hooks.on_pause();
   }
-}
-
-// Alt is whichever modifiers hold a key of Alt_L or Alt_R: Mod1 on most keymaps, but a keymap may
-// put it anywhere. A keymap without Alt on any modifier keeps the usual Mod1.
-void XServices::State::read_alt_modifiers() {
-  XModifierKeymap* modifiers = XGetModifierMapping(display);
-  if (modifiers == nullptr) return;
-  int first = 0, last = 0, per_code = 0;
-  XDisplayKeycodes(display, &first, &last);
-  KeySym* keysyms =
-      XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &per_code);
-  unsigned mask = 0;
-  for (int modifier = 0; keysyms != nullptr && modifier < 8; ++modifier) {
-    for (int i = 0; i < modifiers->max_keypermod; ++i) {
-      const int code = modifiers->modifiermap[modifier * modifiers->max_keypermod + i];
-      if (code < first || code > last) continue;
-      const KeySym* row = keysyms + (code - first) * per_code;
-      if (std::find(row, row + per_code, XK_Alt_L) != row + per_code ||
-          std::find(row, row + per_code, XK_Alt_R) != row + per_code) {
-        mask |= 1u << modifier;
-      }
-    }
-  }
-  if (keysyms != nullptr) XFree(keysyms);
-  XFreeModifiermap(modifiers);
-  alt_modifiers = mask != 0 ? mask : Mod1Mask;
 }
 
 // Only a change of the full-screen state is passed on: the manager rewrites _NET_WM_STATE for

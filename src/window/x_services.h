@@ -1,7 +1,8 @@
 // The window's helpers that run on a thread of their own: the CLIPBOARD selection (on
 // connections of its own, see clipboard_owner.h) and, on an Xlib connection of its own, the keys
 // freeglut does not report (Pause, Break, Ctrl+Num Lock), what changes around the window (the
-// screen's size, the keyboard's modifiers, the window manager's full-screen state) and the
+// screen's size, the window's own, the keyboard's modifiers, the window manager's full-screen
+// state) and the
 // display's pace: a frame goes out at once when woken, at most about 30 a second, and while the
 // logic works a tick every frame looks for one; while the logic waits the thread sleeps.
 #pragma once
@@ -21,6 +22,9 @@ struct XServiceHooks {
   std::function<void()> on_break;
   // The screen (the root window) changed its size.
   std::function<void()> on_screen_resized;
+  // The server changed the window's size: its own notice, never a window manager's word of a
+  // size to come.
+  std::function<void()> on_window_resized;
   // The window manager's _NET_WM_STATE of the window now says full screen (true) or not (false);
   // called only when that changes.
   std::function<void(bool)> on_manager_fullscreen;

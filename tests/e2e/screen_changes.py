@@ -256,6 +256,54 @@ def remapped(x, client, app, page):
            "not square pixels", out_and_back)
 
 
+# ---- The return to windowed ----------------------------------------------------------------------
+
+def windowed_returns(x, client, app, page, rounds):
+    """Goes round the five display states `rounds` times from full screen; returns the rounds
+    whose return to windowed did not show the page in the window's own contents within 5 s."""
+    width, height = client.root_size()
+    size = lambda: geometry(x, app.window)[2:]
+    dark = []
+    for turn in range(rounds):
+        app.keys(*["alt+Return"] * 4)
+        wait_until(lambda: size() == WINDOWED, 10, "the window at its windowed size")
+        def shows_page():
+            image = client.window_image(app.window, *WINDOWED)
+            return image is not None and image.difference(page) is None
+        try:
+            wait_until(shows_page, 5, "the page in the window")
+        except Failure:
+            dark.append(turn)
+        app.keys("alt+Return")
+        wait_until(lambda: size() == (width, height), 10, "the window over the whole screen")
+    return dark
+
+
+def test_windowed_return():
+    """Alt+Enter round its five states, 20 times under openbox (whose return to windowed sends
+    the old full-screen size, a synthetic 640x480 and then the real 640x480, in that order) and
+    5 times each under twm and with no manager, on a 1280x1024 screen: at every return to
+    windowed the window's own contents are the page."""
+    page = harness.scene_page()
+    try:
+        for manager, rounds in (("openbox", 20), ("twm", 5), (NO_MANAGER, 5)):
+            with desktop("1280x1024x24", manager) as (x, client):
+                app = App(x, "quordel_window_probe").start()
+                try:
+                    started = time.monotonic()
+                    dark = windowed_returns(x, client, app, page, rounds)
+                    outcome = ("the page every time" if not dark else
+                               "%d of %d without the page" % (len(dark), rounds))
+                    row("full screen, " + manager, "%d returns to windowed" % rounds, outcome,
+                        time.monotonic() - started)
+                    check(not dark, "under %s, %d of %d returns to windowed did not show the "
+                          "page (rounds %s)" % (manager, len(dark), rounds, dark))
+                finally:
+                    app.stop()
+    finally:
+        print_table()
+
+
 
 if __name__ == "__main__":
     sys.exit(harness.main())

@@ -143,8 +143,18 @@ class XClient:
     def screenshot(self):
         """The whole screen, as harness.screenshot gives it, read by this client."""
         screen = self.display.screen()
-        width, height = screen.width_in_pixels, screen.height_in_pixels
-        data = self.root.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF).data
+        return self.image(self.root, screen.width_in_pixels, screen.height_in_pixels)
+
+    def window_image(self, window, width, height):
+        """The window's own contents, not the screen's at its place: what a compositor or a
+        manager's preview takes. None while the window is not viewable at that size."""
+        try:
+            return self.image(self.resource(window), width, height)
+        except error.XError:
+            return None
+
+    def image(self, drawable, width, height):
+        data = drawable.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF).data
         check(len(data) == 4 * width * height, "a screen of other than four bytes a pixel")
         pixels = bytearray(3 * width * height)
         for colour in range(3):  # blue, green, red and a pad byte in each pixel
