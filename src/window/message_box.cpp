@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "window/alt_modifiers.h"
+
 namespace quordel {
 
 namespace {
@@ -51,7 +53,10 @@ unsigned long rgb(Display* display, int screen, unsigned short r, unsigned short
 class Box {
  public:
   Box(Display* display, BoxButtons kind)
-      : display_(display), screen_(DefaultScreen(display)), has_no_(kind == BoxButtons::yes_no) {
+      : display_(display),
+        screen_(DefaultScreen(display)),
+        has_no_(kind == BoxButtons::yes_no),
+        alt_(read_alt_modifiers(display)) {
     font_ = XLoadQueryFont(display_, "fixed");
     ascent_ = font_ ? font_->ascent : 11;
     line_height_ = font_ ? font_->ascent + font_->descent : 14;
@@ -225,7 +230,7 @@ class Box {
     XLookupString(&key, buffer, sizeof buffer, &keysym, nullptr);
     const bool ctrl_break = keysym == XK_Break || (keysym == XK_Pause && (key.state & ControlMask));
     // With no window manager, Alt+F4 reaches the box itself: it closes it as a manager would.
-    const bool alt_f4 = keysym == XK_F4 && (key.state & Mod1Mask);
+    const bool alt_f4 = keysym == XK_F4 && (key.state & alt_);
     if (ctrl_break && on_break) {
       on_break();
       answer(false);
@@ -239,6 +244,7 @@ class Box {
   Display* display_;
   int screen_;
   bool has_no_;
+  unsigned alt_;  // the modifiers that Alt sets, read as the box opens
   XFontStruct* font_ = nullptr;
   int ascent_ = 0, line_height_ = 0;
   std::vector<std::string> lines_;

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -940,6 +941,8 @@ int run_window_program(int argc, char** argv, const std::function<void()>& logic
     shared = new Shared;
     loop = new Loop;
     opened = open_window(argc, argv, probe);
+  } catch (const std::bad_alloc&) {
+    say_start_failure("cannot start: out of memory", false);
   } catch (const std::exception& error) {
     char cause[256];
     std::snprintf(cause, sizeof cause, "cannot start: %s", error.what());

@@ -13,9 +13,9 @@ import sys
 import time
 
 import harness
-from harness import (NO_MANAGER, App, Failure, Skip, Xvfb, check, desktop, ends_cleanly, geometry,
-                     print_table, row, screenshot, stretched, wait_clipboard, wait_for_screen,
-                     wait_until)
+from harness import (NO_MANAGER, App, Failure, Skip, Xvfb, alt_on_mod3, check, desktop,
+                     ends_cleanly, geometry, outcome, print_table, row, screenshot, stretched,
+                     time_exit, wait_clipboard, wait_for_screen, wait_until)
 
 WINDOWED = (640, 480)
 
@@ -116,19 +116,12 @@ def test_screen_resized():
 
 # ---- Alt on another modifier ---------------------------------------------------------------------
 
-def move_alt_to_mod3(x):
-    x.run("xmodmap", "-e", "clear mod1", "-e", "add mod3 = Alt_L")
-    table = {line.split()[0]: line for line in x.run("xmodmap", "-pm").splitlines()
-             if line.startswith("mod")}
-    check("Alt_L" in table.get("mod3", "") and "Alt" not in table.get("mod1", ""),
-          "xmodmap did not move Alt to mod3: %r" % table)
-
-
 def test_alt_elsewhere():
     """With Alt_L on mod3 instead of mod1: Alt+F4 ends the program with 0 when the mapping
-    changed while the program ran; and in a program started so, Alt held over Enter steps
-    the display state (smoothed, then windowed after three more, full screen after one more)
-    and no Enter reaches the logic."""
+    changed while the program ran; in a program started so, Alt held over Enter steps the
+    display state (smoothed, then windowed after three more, full screen after one more) and no
+    Enter reaches the logic; and Alt+F4 in its error box closes the box, answered No: exit code 1,
+    as with Alt on mod1."""
     if shutil.which("xmodmap") is None:
         raise Skip("xmodmap is not installed")
     page = harness.scene_page()
@@ -137,44 +130,59 @@ def test_alt_elsewhere():
     try:
         app = App(x, "quordel_window_probe").start()
         covers_screen(x, app, page, 1024, 768, timeout=15)
-        move_alt_to_mod3(x)
-        app.focus()
-        app.keys("a")
-        wait_clipboard(x, "97")
-        app.keys("alt+F4")
-        ends_cleanly(app, "Alt moved to mod3 while running", "Alt+F4", 2)
-        app.stop()
-
-        app = App(x, "quordel_window_probe").start()
-        covers_screen(x, app, page, 1024, 768, timeout=15)
-        app.focus()
-
-        def steps():
-            # Held as a person holds it: freeglut reports Alt only on mod1, so the window reads
-            # the held modifiers when Enter comes.
-            x.run("xdotool", "keydown", "Alt_L")
-            try:
-                app.keys("Return")
-                wait_until(lambda: screenshot(x).foreign_colours(), 10, "smoothing")
-                app.keys("Return", "Return", "Return")
-                wait_until(lambda: geometry(x, app.window)[2:] == WINDOWED, 10, "the window")
-            finally:
-                x.run("xdotool", "keyup", "Alt_L")
+        with alt_on_mod3(x):
+            app.focus()
             app.keys("a")
-            wait_clipboard(x, "97")  # not one Enter reached the logic
-            x.run("xdotool", "keydown", "Alt_L")
-            try:
-                app.keys("Return")
-                covers_screen(x, app, page, 1024, 768, typed=True)
-            finally:
-                x.run("xdotool", "keyup", "Alt_L")
-        judged("probe started with Alt on mod3", "Alt+Enter five times",
-               "smoothed, windowed, full screen", "did not step", steps)
+            wait_clipboard(x, "97")
+            app.keys("alt+F4")
+            ends_cleanly(app, "Alt moved to mod3 while running", "Alt+F4", 2)
+            app.stop()
+
+            app = App(x, "quordel_window_probe").start()
+            covers_screen(x, app, page, 1024, 768, timeout=15)
+            app.focus()
+            judged("probe started with Alt on mod3", "Alt+Enter five times",
+                   "smoothed, windowed, full screen", "did not step",
+                   lambda: alt_enter_steps(x, app, page))
+
+            app.keys("e")
+            box = app.find_window("^Unhandled Error")
+            # With no window manager the box takes the keyboard itself once it is mapped.
+            wait_until(lambda: x.run("xdotool", "getwindowfocus", check_rc=False).strip() == box,
+                       5, "the box to take the keyboard")
+            x.run("xdotool", "key", "alt+F4")
+            seconds = time_exit(app, 5 * harness.TIME_SCALE)
+            code = app.proc.returncode
+            row("error box, Alt on mod3", "Alt+F4", "still running after 5 s" if seconds is None
+                else outcome(code), seconds)
+            check(seconds is not None, "Alt+F4 did not close the box")
+            check(code == 1, "Alt+F4 in the box: %s, expected exit code 1" % outcome(code))
     finally:
         if app:
             app.stop()
         x.stop()
         print_table()
+
+
+def alt_enter_steps(x, app, page):
+    # Held as a person holds it: freeglut reports Alt only on mod1, so the window reads the held
+    # modifiers when Enter comes.
+    x.run("xdotool", "keydown", "Alt_L")
+    try:
+        app.keys("Return")
+        wait_until(lambda: screenshot(x).foreign_colours(), 10, "smoothing")
+        app.keys("Return", "Return", "Return")
+        wait_until(lambda: geometry(x, app.window)[2:] == WINDOWED, 10, "the window")
+    finally:
+        x.run("xdotool", "keyup", "Alt_L")
+    app.keys("a")
+    wait_clipboard(x, "97")  # not one Enter reached the logic
+    x.run("xdotool", "keydown", "Alt_L")
+    try:
+        app.keys("Return")
+        covers_screen(x, app, page, 1024, 768, typed=True)
+    finally:
+        x.run("xdotool", "keyup", "Alt_L")
 
 
 # ---- The window unmapped and mapped again -------------------------------------------------------

@@ -226,12 +226,13 @@ def test_stderr_broken_pipe():
 
 def test_start_out_of_memory(x):
     """The page's RGBA buffer cannot be had (a shim preloaded for this test fails exactly that
-    allocation): one "quordel:" line that names the failed allocation, exit code 1, no abort."""
+    allocation): the one line "quordel: cannot start: out of memory", exit code 1, no abort."""
     env = preload("quordel_alloc_fail_shim.so")
     try:
         code, stderr = run_start(x.env, env=env)
         harness.check_sanitizer_output(stderr, "the program")
-        problem = failed_start("start, page buffer", code, stderr, r"bad_alloc|memory")
+        problem = failed_start("start, page buffer", code, stderr,
+                               r"^quordel: cannot start: out of memory$")
     finally:
         print_table()
     check(not problem, problem)

@@ -28,7 +28,8 @@ from harness.run import HERE, SKIP, TMP, Failure, Skip, check, main, sanitizer_o
 from harness.screen import (END_STATES, GAMES, copied_at_menu, copy_at_menu, load_font,
                             placement_games, reach, refresh_time, row_text, screen_state,
                             settled_state, show_notation, start_program, wait_state)
-from harness.xclient import XClient, drawn_text, drawn_text_mask, send_delete_window
+from harness.xclient import (XClient, alt_on_mod3, drawn_text, drawn_text_mask,
+                             send_delete_window)
 
 LOST = "quordel: the connection to the display was lost"
 

@@ -1,6 +1,7 @@
 """A client of the test's X server on python3-xlib, beside the program: it asks for and serves
 selections, sends what a window manager sends and draws as the server draws."""
 
+import contextlib
 import select
 import time
 
@@ -213,6 +214,24 @@ class XClient:
         wait(lambda: not self.mapped(window.id), "the window to be unmapped")
         window.map()
         self.sync()
+
+
+@contextlib.contextmanager
+def alt_on_mod3(x):
+    """Alt_L on mod3 instead of mod1 (xmodmap) while the block runs; then the server's modifier
+    mapping as it was."""
+    client = XClient(x.display)
+    before = client.display.get_modifier_mapping()
+    try:
+        x.run("xmodmap", "-e", "clear mod1", "-e", "add mod3 = Alt_L")
+        table = {line.split()[0]: line for line in x.run("xmodmap", "-pm").splitlines()
+                 if line.startswith("mod")}
+        check("Alt_L" in table.get("mod3", "") and "Alt" not in table.get("mod1", ""),
+              "xmodmap did not move Alt to mod3: %r" % table)
+        yield
+    finally:
+        client.display.set_modifier_mapping(before)
+        client.close()
 
 
 def send_delete_window(x, window):
