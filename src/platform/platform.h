@@ -75,7 +75,7 @@ std::int16_t roll_die(std::int16_t first, std::int16_t count);
 
 // ---- Window, clipboard and program end -----------------------------------------------------
 
-// Returns only once the platform's window exists, then gives it the program's icon.
+// Returns only once the platform's window exists, which shows the program's icon by itself.
 void set_window_icon();
 void set_window_title(std::string_view title);
 void set_fullscreen();

@@ -11,7 +11,7 @@ extern const std::array<std::uint8_t, 4096> font_8x16;
 namespace detail {
 namespace {
 
-// Read from other threads (the headless runner, a status display), written by the logic only.
+// Read from other threads (the headless runner), written by the logic only.
 // The column may stand at 81 after a character was printed in column 80: the next character
 // then goes to column 1 of the next row, while a line end moves one row only.
 std::atomic<std::int16_t> row_{1}, column_{1}, foreground_{15}, background_{0};

@@ -229,12 +229,12 @@ void XServices::State::run() {
     if (resumed && !check_at) check_at = later_by(now, frame_interval);
     if (check_at && (timed_out || now >= *check_at)) {
       check_at.reset();
-      if (hooks.frame_due && hooks.frame_due()) {
+      if (hooks.frame_due()) {
         send_expose();
         last_frame = now;
       }
       // The page of a logic at work may change at any moment: look again a frame later.
-      if (!hooks.logic_idle || !hooks.logic_idle()) check_at = later_by(now, frame_interval);
+      if (!hooks.logic_idle()) check_at = later_by(now, frame_interval);
     }
 
     // Keys, the root's size, the window's properties and the keyboard's mapping arrive here. A
@@ -267,8 +267,8 @@ void XServices::State::run() {
         alt_modifiers = read_alt_modifiers(display);
       }
     }
-    if (screen_resized && hooks.on_screen_resized) hooks.on_screen_resized();
-    if (window_resized && hooks.on_window_resized) hooks.on_window_resized();
+    if (screen_resized) hooks.on_screen_resized();
+    if (window_resized) hooks.on_window_resized();
     if (state_changed) read_manager_state();
     // A bounded batch of clipboard requests, then the stop flag, the text and the frames again:
     // a flood of requests waits in the server, not here, and holds up nothing else.
@@ -311,9 +311,9 @@ void XServices::State::on_key(XKeyEvent& key) {
   // Alt+F4 as well: freeglut's thread may be held up inside the GL driver.
   const bool alt_f4 = keysym == XK_F4 && (key.state & alt_modifiers.load());
   if (keysym == XK_Break || (keysym == XK_Pause && control) || alt_f4) {
-    if (hooks.on_break) hooks.on_break();
+    hooks.on_break();
   } else if (keysym == XK_Pause || (keysym == XK_Num_Lock && control)) {
-    if (hooks.on_pause) hooks.on_pause();
+    hooks.on_pause();
   }
 }
 
@@ -336,7 +336,7 @@ void XServices::State::read_manager_state() {
   }
   if (fullscreen == manager_fullscreen) return;
   manager_fullscreen = fullscreen;
-  if (hooks.on_manager_fullscreen) hooks.on_manager_fullscreen(fullscreen);
+  hooks.on_manager_fullscreen(fullscreen);
 }
 
 // The clipboard's connections broke. Xlib finds out at once whether the server has gone, and

@@ -13,6 +13,7 @@
 
 namespace quordel {
 
+// Every hook is set: the thread calls them without looking.
 struct XServiceHooks {
   // Asked at every tick and wake; true when the window should be redrawn.
   std::function<bool()> frame_due;
