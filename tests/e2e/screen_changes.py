@@ -288,13 +288,13 @@ def windowed_returns(x, client, app, page, rounds):
 
 
 def test_windowed_return():
-    """Alt+Enter round its five states, 20 times under openbox (whose return to windowed sends
+    """Alt+Enter round its five states, 40 times under openbox (whose return to windowed sends
     the old full-screen size, a synthetic 640x480 and then the real 640x480, in that order) and
     5 times each under twm and with no manager, on a 1280x1024 screen: at every return to
     windowed the window's own contents are the page."""
     page = harness.scene_page()
     try:
-        for manager, rounds in (("openbox", 20), ("twm", 5), (NO_MANAGER, 5)):
+        for manager, rounds in (("openbox", 40), ("twm", 5), (NO_MANAGER, 5)):
             with desktop("1280x1024x24", manager) as (x, client):
                 app = App(x, "quordel_window_probe").start()
                 try:
