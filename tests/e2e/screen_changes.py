@@ -270,6 +270,8 @@ def windowed_returns(x, client, app, page, rounds):
     """Goes round the five display states `rounds` times from full screen; returns the rounds
     whose return to windowed did not show the page in the window's own contents within 5 s."""
     width, height = client.root_size()
+    # The logic's own full screen at the start must come before the keys, or it would undo one.
+    covers_screen(x, app, page, width, height, timeout=15)
     size = lambda: geometry(x, app.window)[2:]
     dark = []
     for turn in range(rounds):
