@@ -119,16 +119,21 @@ void DisplayModes::return_to_manager() {
   XMapWindow(display_, window_);
 }
 
-// The screen's size now. The connection's Screen keeps the size it had when the connection
-// opened; the root window has the size the screen was given since (xrandr, a new monitor).
-void DisplayModes::screen_size(int& width, int& height) const {
+// The size the server gives `window` now; false when it cannot say.
+bool DisplayModes::size_of(Window window, int& width, int& height) const {
   Window root = 0;
   int x = 0, y = 0;
   unsigned w = 0, h = 0, border = 0, depth = 0;
-  if (XGetGeometry(display_, DefaultRootWindow(display_), &root, &x, &y, &w, &h, &border, &depth)) {
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-  } else {
+  if (XGetGeometry(display_, window, &root, &x, &y, &w, &h, &border, &depth) == 0) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+// The screen's size now. The connection's Screen keeps the size it had when the connection
+// opened; the root window has the size the screen was given since (xrandr, a new monitor).
+void DisplayModes::screen_size(int& width, int& height) const {
+  if (!size_of(DefaultRootWindow(display_), width, height)) {
     width = DisplayWidth(display_, DefaultScreen(display_));
     height = DisplayHeight(display_, DefaultScreen(display_));
   }
@@ -220,12 +225,10 @@ void DisplayModes::size_may_have_changed(int width, int height) {
 // A frame drawn for any other size than the drawable's is lost: the driver's buffer has the
 // drawable's size, and whatever the smaller picture leaves out is what the window shows.
 void DisplayModes::read_window_size() {
-  Window root = 0;
-  int x = 0, y = 0;
-  unsigned width = 0, height = 0, border = 0, depth = 0;
-  if (XGetGeometry(display_, window_, &root, &x, &y, &width, &height, &border, &depth)) {
-    width_ = std::max(1, static_cast<int>(width));
-    height_ = std::max(1, static_cast<int>(height));
+  int width = 0, height = 0;
+  if (size_of(window_, width, height)) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
   }
 }
 

@@ -57,6 +57,7 @@ class DisplayModes {
   void set_override_redirect(bool on);
   void cover_screen_unmanaged(int width, int height);
   void return_to_manager();
+  bool size_of(Window window, int& width, int& height) const;
   void screen_size(int& width, int& height) const;
   void ask_manager_fullscreen(bool on) const;
   void read_window_size();

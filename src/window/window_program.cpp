@@ -7,7 +7,6 @@
 // clang-format on
 #include <X11/Xlib.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>

@@ -2,9 +2,9 @@
 // connections of its own, see clipboard_owner.h) and, on an Xlib connection of its own, the keys
 // freeglut does not report (Pause, Break, Ctrl+Num Lock), what changes around the window (the
 // screen's size, the window's own, the keyboard's modifiers, the window manager's full-screen
-// state) and the
-// display's pace: a frame goes out at once when woken, at most about 30 a second, and while the
-// logic works a tick every frame looks for one; while the logic waits the thread sleeps.
+// state) and the display's pace: a frame goes out at once when woken, at most about 30 a second,
+// and while the logic works a tick every frame looks for one; while the logic waits the thread
+// sleeps.
 #pragma once
 
 #include <functional>
