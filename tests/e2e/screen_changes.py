@@ -302,9 +302,9 @@ def test_windowed_return():
                 try:
                     started = time.monotonic()
                     dark = windowed_returns(x, client, app, page, rounds)
-                    outcome = ("the page every time" if not dark else
-                               "%d of %d without the page" % (len(dark), rounds))
-                    row("full screen, " + manager, "%d returns to windowed" % rounds, outcome,
+                    shown = ("the page every time" if not dark else
+                             "%d of %d without the page" % (len(dark), rounds))
+                    row("full screen, " + manager, "%d returns to windowed" % rounds, shown,
                         time.monotonic() - started)
                     check(not dark, "under %s, %d of %d returns to windowed did not show the "
                           "page (rounds %s)" % (manager, len(dark), rounds, dark))
